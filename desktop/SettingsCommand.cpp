@@ -1,0 +1,112 @@
+#include "SettingsCommand.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include "engine/Base64.h"
+#include "engine/UserDefault.h"
+
+namespace glintra::desktop {
+
+using engine::UserDefault;
+
+std::string resolveDataDir(const std::string& option) {
+    std::string dir = option;
+    if (dir.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg == '/') dir = std::string(xdg) + "/glintra";
+        else if (home && *home) dir = std::string(home) + "/.local/share/glintra";
+        else dir = ".glintra";
+    }
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+namespace {
+
+void printValue(const UserDefault& s, const std::string& key, std::ostream& out) {
+    switch (s.typeOf(key)) {
+    case UserDefault::Type::Bool: out << "bool " << (s.getBoolForKey(key) ? "true" : "false") << "\n"; break;
+    case UserDefault::Type::Int: out << "int " << s.getIntegerForKey(key) << "\n"; break;
+    case UserDefault::Type::Double: {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, s.getDoubleForKey(key));  // shortest exact form
+        out << "double " << std::string(buf, res.ptr) << "\n";
+        break;
+    }
+    case UserDefault::Type::String: out << "text " << s.getStringForKey(key) << "\n"; break;
+    case UserDefault::Type::Bytes: {
+        auto b = s.getDataForKey(key);
+        out << "bytes " << engine::base64Encode(b.data(), b.size()) << "\n";
+        break;
+    }
+    case UserDefault::Type::None: break;
+    }
+}
+
+bool setValue(UserDefault& s, const Options& o, std::string* why) {
+    const std::string& v = o.settingsValue;
+    const std::string& k = o.settingsKey;
+    if (o.settingsType == "bool") {
+        if (v == "true" || v == "1") s.setBoolForKey(k, true);
+        else if (v == "false" || v == "0") s.setBoolForKey(k, false);
+        else { *why = "a bool is true or false"; return false; }
+    } else if (o.settingsType == "int") {
+        errno = 0;
+        char* end = nullptr;
+        long long n = std::strtoll(v.c_str(), &end, 10);
+        if (v.empty() || errno || *end || n < INT32_MIN || n > INT32_MAX) { *why = "not a 32-bit whole number"; return false; }
+        s.setIntegerForKey(k, int32_t(n));
+    } else if (o.settingsType == "double") {
+        char* end = nullptr;
+        double d = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end || !std::isfinite(d)) { *why = "not a number"; return false; }
+        s.setDoubleForKey(k, d);
+    } else if (o.settingsType == "text") {
+        s.setStringForKey(k, v);
+    } else if (o.settingsType == "bytes") {
+        auto b = engine::base64Decode(v);
+        if (!b) { *why = "not valid Base64"; return false; }
+        s.setDataForKey(k, *b);
+    }
+    return true;
+}
+
+}  // namespace
+
+int runSettingsCommand(const Options& o, std::ostream& out, std::ostream& err) {
+    const std::string dir = resolveDataDir(o.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    auto store = UserDefault::createWithFile(dir + "settings.json");
+    if (o.settingsAction == "dump") {
+        out << store->toJson() << "\n";
+        return 0;
+    }
+    if (o.settingsAction == "get") {
+        if (store->typeOf(o.settingsKey) == UserDefault::Type::None) {
+            err << "glintra settings: no key '" << o.settingsKey << "'\n";
+            return 1;
+        }
+        printValue(*store, o.settingsKey, out);
+        return 0;
+    }
+    std::string why;
+    if (!setValue(*store, o, &why)) {
+        err << "glintra settings: bad " << o.settingsType << " value '" << o.settingsValue << "': " << why << "\n";
+        return 2;
+    }
+    if (!store->flush()) {
+        err << "glintra settings: could not write " << store->filePath() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace glintra::desktop

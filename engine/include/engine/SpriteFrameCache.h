@@ -1,0 +1,34 @@
+#pragma once
+// Named sprite frames loaded from sheet plists (the common "frames" + "metadata" layout).
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/SpriteFrame.h"
+
+namespace engine {
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+    static void destroyInstance();
+
+    // textureFile: the sheet's texture (a ".pvr.ccz" name resolves through the name
+    // aliases); empty means the one the plist's metadata names. Returns false when the
+    // plist or its texture cannot be read; frames already loaded stay.
+    bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile = "");
+    void removeSpriteFramesFromFile(const std::string& plist);
+    bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+    void addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name);
+    void removeSpriteFrameByName(const std::string& name);
+    void removeSpriteFrames();
+    // Null when the name is unknown.
+    RefPtr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
+    size_t frameCount() const { return _frames.size(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
+    std::unordered_map<std::string, std::unordered_set<std::string>> _framesByPlist;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/SpriteFrameCache.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Plist.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+namespace {
+SpriteFrameCache* g_cache = nullptr;
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+}  // namespace
+
+SpriteFrameCache* SpriteFrameCache::getInstance() {
+    if (!g_cache) g_cache = new SpriteFrameCache();
+    return g_cache;
+}
+
+void SpriteFrameCache::destroyInstance() {
+    delete g_cache;
+    g_cache = nullptr;
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
+    return _framesByPlist.count(plist) > 0;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+    if (isSpriteFramesWithFileLoaded(plist)) return true;
+    const std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (plistPath.empty()) return false;
+    PlistValue root = loadPlistFile(plistPath);
+    if (!root.isDict()) return false;
+    const PlistValue& frames = root["frames"];
+    if (!frames.isDict()) return false;
+
+    std::string texPath;
+    if (!textureFile.empty()) {
+        texPath = FileUtils::getInstance()->fullPathForFilename(textureFile);
+    } else {
+        std::string name = root["metadata"]["textureFileName"].asString();
+        if (!name.empty()) texPath = FileUtils::getInstance()->fullPathForFilename(folderOf(plistPath) + name);
+    }
+    if (texPath.empty()) {
+        // Fall back to the plist's own name with the picture extension.
+        std::string guess = plistPath.substr(0, plistPath.rfind('.')) + ".png";
+        texPath = FileUtils::getInstance()->fullPathForFilename(guess);
+    }
+    RefPtr<Texture2D> texture = texPath.empty() ? nullptr : TextureCache::getInstance()->addImage(texPath);
+    if (!texture) return false;
+
+    auto& owned = _framesByPlist[plist];
+    const auto& names = frames.keys();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const PlistValue& f = frames.items()[i];
+        if (!f.isDict()) continue;
+        std::optional<Rect> rect;
+        bool rotated = false;
+        std::optional<Vec2> offset;
+        std::optional<Size> source;
+        if (f.contains("frame")) {  // format 1 and 2
+            rect = parseRectString(f["frame"].asString());
+            rotated = f["rotated"].asBool(false);
+            offset = parseVec2String(f["offset"].asString());
+            source = parseSizeString(f["sourceSize"].asString());
+        } else if (f.contains("textureRect")) {  // format 3
+            rect = parseRectString(f["textureRect"].asString());
+            rotated = f["textureRotated"].asBool(false);
+            offset = parseVec2String(f["spriteOffset"].asString());
+            source = parseSizeString(f["spriteSourceSize"].asString());
+        } else if (f.contains("x")) {  // format 0
+            rect = Rect(f["x"].asFloat(), f["y"].asFloat(), f["width"].asFloat(), f["height"].asFloat());
+            offset = Vec2(f["offsetX"].asFloat(), f["offsetY"].asFloat());
+        }
+        if (!rect || rect->size.width <= 0 || rect->size.height <= 0) continue;
+        // Regions outside the texture would sample garbage: skip them.
+        float w = rotated ? rect->size.height : rect->size.width;
+        float h = rotated ? rect->size.width : rect->size.height;
+        if (rect->origin.x < 0 || rect->origin.y < 0 || rect->origin.x + w > texture->getPixelsWide() ||
+            rect->origin.y + h > texture->getPixelsHigh())
+            continue;
+        auto frame = SpriteFrame::create(texture, *rect, rotated, offset.value_or(Vec2()), source.value_or(rect->size));
+        frame->setName(names[i]);
+        _frames[names[i]] = frame;
+        owned.insert(names[i]);
+    }
+    return true;
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    auto it = _framesByPlist.find(plist);
+    if (it == _framesByPlist.end()) return;
+    for (auto& name : it->second) _frames.erase(name);
+    _framesByPlist.erase(it);
+}
+
+void SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name) {
+    if (!frame) return;
+    frame->setName(name);
+    _frames[name] = frame;
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
+
+void SpriteFrameCache::removeSpriteFrames() {
+    _frames.clear();
+    _framesByPlist.clear();
+}
+
+RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto it = _frames.find(name);
+    return it == _frames.end() ? nullptr : it->second;
+}
+
+}  // namespace engine
