@@ -57,6 +57,10 @@ public:
     void touchCancelled(int id, Vec2 location);
     bool hasActiveTouch() const { return _active != nullptr; }
 
+    // The platform's back key (Esc on the desktop); nothing happens without a handler.
+    std::function<void()> onBackKey;
+    void backKey() { if (onBackKey && _enabled) { auto fn = onBackKey; fn(); } }
+
     size_t listenerCount() const { return _listeners.size(); }
 
 private:

@@ -1,0 +1,210 @@
+#include "GameHost.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "DesktopPlatform.h"
+#include "Script.h"
+#include "SettingsCommand.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/Random.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+#include "openal/OpenALAudioPlayer.h"
+#include "sdl/FrameClock.h"
+#include "sdl/SdlWindow.h"
+#include "testing/Harness.h"
+
+namespace glintra::desktop {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+std::string findResourceRoot(const std::string& programPath) {
+    std::vector<fs::path> candidates;
+    if (const char* env = std::getenv("GLINTRA_RESOURCES"); env && *env) candidates.emplace_back(env);
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(programPath, ec);
+    fs::path dir = exe.parent_path();
+    candidates.push_back(dir / "Resources");
+    candidates.push_back(dir.parent_path() / "Resources");
+#ifdef GLINTRA_SOURCE_DIR
+    candidates.emplace_back(fs::path(GLINTRA_SOURCE_DIR) / "Resources");
+#endif
+    for (auto& c : candidates)
+        if (fs::is_directory(c / "normal", ec)) return c.string();
+    return candidates.empty() ? "Resources" : candidates.back().string();
+}
+
+namespace {
+
+std::string languageCode(const Options& o) {
+    if (!o.lang.empty()) return o.lang;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") return std::string(v).substr(0, 2);
+    }
+    return "en";
+}
+
+// Keeps the engine's services for the length of a run and tears them down in order.
+struct EngineServices {
+    EngineServices(const Options& o, const std::string& programPath, bool silent) {
+        FileUtils* files = FileUtils::getInstance();
+        files->setResourceRoot(findResourceRoot(programPath));
+        const std::string data = resolveDataDir(o.dataDir);
+        std::error_code ec;
+        fs::create_directories(data, ec);
+        files->setWritablePath(data);
+        UserDefault::setInstance(UserDefault::createWithFile(data + "settings.json"));
+        uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+        setRandomSeed(seed);
+        Application::setServices(std::make_unique<DesktopPlatform>());
+        auto resolve = [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); };
+        setAudioPlayer(silent ? createSilentAudioPlayer() : createBestAudioPlayer(resolve));
+        Director::getInstance()->setFrameSize(Size(float(o.frameWidth), float(o.frameHeight)));
+        Director::getInstance()->addFramePump([] { HttpClient::dispatchPendingResponses(); });
+        Director::getInstance()->addFramePump([] { TextureCache::dispatchPendingLoads(); });
+    }
+    ~EngineServices() {
+        Director::destroyInstance();
+        HttpClient::destroyInstance();
+        setAudioPlayer(createSilentAudioPlayer());
+        TextureCache::destroyInstance();
+        if (UserDefault::getInstance()) UserDefault::getInstance()->flush();
+    }
+};
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+    return bool(f);
+}
+
+bool saveScreenshot(sdl::SdlWindow& window, const std::string& path, std::ostream& err) {
+    Director::getInstance()->drawScene(window.renderer());
+    if (!window.renderer().saveScreenshot(path)) {
+        err << "glintra: could not write the screenshot " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Runs the script commands; returns false when a command failed.
+bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window, const int* framesLeft, std::ostream& err) {
+    for (const ScriptCommand& c : script) {
+        switch (c.kind) {
+        case ScriptCommand::Kind::Tap: testing::tap({c.x, c.y}); break;
+        case ScriptCommand::Kind::TapTag:
+            if (!testing::tapTag(c.text)) err << "glintra: line " << c.line << ": no node at tag path " << c.text << "\n";
+            break;
+        case ScriptCommand::Kind::Wait: testing::advance(c.seconds); break;
+        case ScriptCommand::Kind::Screenshot:
+            if (!saveScreenshot(window, c.text, err)) return false;
+            break;
+        case ScriptCommand::Kind::Dump:
+            if (!writeFile(c.text, testing::dumpRunningScene())) {
+                err << "glintra: could not write the dump " << c.text << "\n";
+                return false;
+            }
+            break;
+        case ScriptCommand::Kind::Quit: return true;
+        }
+        if (framesLeft && Director::getInstance()->getTotalFrames() >= uint64_t(*framesLeft)) return true;
+    }
+    return true;
+}
+
+int runWindowed(sdl::SdlWindow& window, engine::Application& app, const Options& o) {
+    Director* d = Director::getInstance();
+    EventDispatcher* events = d->getEventDispatcher();
+    sdl::FrameClock clock;
+    std::vector<sdl::InputEvent> input;
+    for (;;) {
+        input.clear();
+        window.pollEvents(&input);
+        for (auto& e : input) {
+            switch (e.kind) {
+            case sdl::InputEvent::TouchBegan: events->touchBegan(e.touchId, e.position); break;
+            case sdl::InputEvent::TouchMoved: events->touchMoved(e.touchId, e.position); break;
+            case sdl::InputEvent::TouchEnded: events->touchEnded(e.touchId, e.position); break;
+            case sdl::InputEvent::TouchCancelled: events->touchCancelled(e.touchId, e.position); break;
+            case sdl::InputEvent::BackKey: events->backKey(); break;
+            case sdl::InputEvent::Quit: return 0;
+            case sdl::InputEvent::Resized: break;
+            }
+        }
+        d->mainLoop(float(clock.tick()));
+        getAudioPlayer()->update();
+        window.present();
+        if (o.frames && d->getTotalFrames() >= uint64_t(*o.frames)) return 0;
+    }
+}
+
+}  // namespace
+
+int runGame(const Options& o, const std::string& programPath, const AppFactory& makeApp, std::ostream& err) {
+    std::vector<ScriptCommand> script;
+    if (!o.script.empty()) {
+        std::ifstream f(o.script, std::ios::binary);
+        if (!f) {
+            err << "glintra: cannot read the script " << o.script << "\n";
+            return 2;
+        }
+        std::stringstream ss;
+        ss << f.rdbuf();
+        ScriptParse parsed = parseScript(ss.str());
+        if (!parsed.ok) {
+            err << "glintra: " << o.script << ": " << parsed.error << "\n";
+            return 2;
+        }
+        script = std::move(parsed.commands);
+    }
+
+    EngineServices services(o, programPath, o.headless);
+    sdl::WindowConfig wc;
+    wc.frameWidth = o.frameWidth;
+    wc.frameHeight = o.frameHeight;
+    wc.offscreen = o.headless;
+    std::string why;
+    auto window = sdl::SdlWindow::open(wc, &why);
+    if (!window) {
+        err << "glintra: cannot open a window (" << why << ")\n";
+        return 1;
+    }
+    Director* d = Director::getInstance();
+    d->createView("Glintra", Size(float(o.frameWidth), float(o.frameHeight)));
+    // Headless frames draw with the null renderer; screenshots draw on demand.
+    if (!o.headless) d->setRenderer(&window->renderer());
+
+    std::unique_ptr<engine::Application> app = makeApp(o);
+    app->setCurrentLanguage(languageFromCode(languageCode(o)));
+    app->applicationDidFinishLaunching();
+
+    int code = 0;
+    if (o.headless) {
+        if (!script.empty()) {
+            if (!runScript(script, *window, o.frames ? &*o.frames : nullptr, err)) code = 1;
+        } else {
+            testing::stepFrames(o.frames ? *o.frames : 60);
+        }
+        if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
+    } else {
+        code = runWindowed(*window, *app, o);
+        if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
+    }
+    app.reset();
+    return code;
+}
+
+}  // namespace glintra::desktop

@@ -1,0 +1,22 @@
+#pragma once
+// Runs the game on the desktop: sets up the engine's services from the command line,
+// launches the application object, and drives the frame loop in a window or headless.
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "CommandLine.h"
+#include "engine/Application.h"
+
+namespace glintra::desktop {
+
+using AppFactory = std::function<std::unique_ptr<engine::Application>(const Options&)>;
+
+// The Resources folder: $GLINTRA_RESOURCES, next to the program, or in the source tree.
+std::string findResourceRoot(const std::string& programPath);
+
+// Returns the process exit code.
+int runGame(const Options& options, const std::string& programPath, const AppFactory& makeApp, std::ostream& err);
+
+}  // namespace glintra::desktop
