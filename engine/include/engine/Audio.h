@@ -37,8 +37,13 @@ public:
     virtual float getBackgroundMusicVolume() const = 0;
 
     // The frame loop stopped (application in the background) or started again.
+    // Neither changes what the game sees: music paused by the game stays paused after resumeAll,
+    // and isBackgroundMusicPlaying answers for the game's state, not the suspension.
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
+
+    // Called by the host once a frame. Backends that stream music refill their buffers here.
+    virtual void update() {}
 };
 
 // Plays nothing but keeps the music state, so game logic behaves as with sound.

@@ -15,7 +15,12 @@ struct Image {
     uint8_t* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
     const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 
+    // Every pixel set to rgba, packed 0xRRGGBBAA (0xff0000ff is opaque red). Sizes
+    // outside 1..kMaxDimension give an empty image.
     static Image blank(int w, int h, uint32_t rgba = 0);
+
+    // Decoders refuse pictures wider or higher than this.
+    static constexpr int kMaxDimension = 8192;
 
     // Decoders pick the format from the data (PNG or JPEG signature). Return false on
     // any malformed or truncated input, leaving *out empty.

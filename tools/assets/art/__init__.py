@@ -1,0 +1,1 @@
+"""The game's art: drawing primitives, the house style, sheet packing and the recipes."""

@@ -1,0 +1,2 @@
+"""Recipes, one module per group of screens; importing this package registers them all."""
+from . import classic, combo  # noqa: F401
