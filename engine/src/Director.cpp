@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "engine/Audio.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
 
@@ -137,10 +138,16 @@ void Director::end() {
     _eventDispatcher->setEnabled(true);
 }
 
-void Director::stopAnimation() { _animating = false; }
+void Director::stopAnimation() {
+    if (_animating) getAudioPlayer()->pauseAll();  // no sound while the loop is stopped
+    _animating = false;
+}
 
 void Director::startAnimation() {
-    if (!_animating) _restarted = true;  // the first frame after a restart has dt = 0
+    if (!_animating) {
+        _restarted = true;  // the first frame after a restart has dt = 0
+        getAudioPlayer()->resumeAll();
+    }
     _animating = true;
 }
 

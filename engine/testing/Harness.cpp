@@ -9,6 +9,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/NotificationCenter.h"
@@ -174,11 +175,69 @@ void RecordingRenderer::drawTriangles(const Triangles& t) {
     } else {
         d.vertices.assign(t.vertices, t.vertices + t.vertexCount);
     }
+    d.stencil = !_maskInContent.empty() && !_maskInContent.back();
+    for (bool inContent : _maskInContent) d.maskDepth += inContent ? 1 : 0;
+    d.targetDepth = _targetDepth;
+    Event e{Event::DrawCall};
+    e.draw = draws.size();
+    events.push_back(e);
     draws.push_back(std::move(d));
+}
+
+void RecordingRenderer::pushClipRect(const Rect& r) {
+    _clips.push_back(r);
+    Event e{Event::PushClip};
+    e.rect = r;
+    events.push_back(e);
+}
+
+void RecordingRenderer::popClipRect() {
+    if (!_clips.empty()) _clips.pop_back();
+    events.push_back(Event{Event::PopClip});
+}
+
+void RecordingRenderer::beginStencil() {
+    _maskInContent.push_back(false);
+    events.push_back(Event{Event::BeginStencil});
+}
+
+void RecordingRenderer::beginMaskedContent(float alphaThreshold, bool inverted) {
+    if (!_maskInContent.empty()) _maskInContent.back() = true;
+    Event e{Event::BeginMaskedContent};
+    e.alphaThreshold = alphaThreshold;
+    e.inverted = inverted;
+    events.push_back(e);
+}
+
+void RecordingRenderer::endMask() {
+    if (!_maskInContent.empty()) _maskInContent.pop_back();
+    events.push_back(Event{Event::EndMask});
+}
+
+void RecordingRenderer::beginTarget(int pixelsWide, int pixelsHigh, Vec2 origin) {
+    Renderer::beginTarget(pixelsWide, pixelsHigh, origin);
+    Event e{Event::BeginTarget};
+    e.width = pixelsWide;
+    e.height = pixelsHigh;
+    e.origin = origin;
+    events.push_back(e);
+}
+
+Image RecordingRenderer::endTarget() {
+    events.push_back(Event{Event::EndTarget});
+    return Renderer::endTarget();
+}
+
+std::vector<RecordingRenderer::Event::Kind> RecordingRenderer::eventKinds() const {
+    std::vector<Event::Kind> kinds;
+    kinds.reserve(events.size());
+    for (const Event& e : events) kinds.push_back(e.kind);
+    return kinds;
 }
 
 void resetEngine() {
     Director::destroyInstance();
+    setAudioPlayer(nullptr);
     NotificationCenter::destroyInstance();
     SpriteFrameCache::destroyInstance();
     TextureCache::destroyInstance();
