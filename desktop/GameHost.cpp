@@ -73,8 +73,6 @@ struct EngineServices {
         auto resolve = [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); };
         setAudioPlayer(silent ? createSilentAudioPlayer() : createBestAudioPlayer(resolve));
         Director::getInstance()->setFrameSize(Size(float(o.frameWidth), float(o.frameHeight)));
-        Director::getInstance()->addFramePump([] { HttpClient::dispatchPendingResponses(); });
-        Director::getInstance()->addFramePump([] { TextureCache::dispatchPendingLoads(); });
     }
     ~EngineServices() {
         Director::destroyInstance();

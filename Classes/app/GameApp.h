@@ -76,6 +76,43 @@ public:
     bool _useServerIAPTable = false;
     const LaunchOptions& getLaunchOptions() const { return _options; }
 
+    // ---- wallet and top bar ----
+    // Grants a coin bonus (0 or less pays nothing) and tells the player: a timed note on the
+    // running screen, or the silent system alert.
+    void handleAddCoinsAndShowMessage(CurrentCurrencyType currency, int amount, bool useSystemAlert, bool byLogin);
+    // Adds to the stock of a prop (types 1..8; others are ignored) and tells a running screen
+    // of the prop's mode.
+    void addGameProps(int propsType, unsigned long count);
+    // The coin bar at the top of `parent` (tag 799); returns the bar.
+    engine::Node* createTopBarContents(engine::Node* parent, const engine::Size& visibleSize,
+                                       engine::Vec2& goldenIconPosition, engine::Vec2& silverIconPosition,
+                                       int levelIndex, GameModeTypes mode, bool hideLevelInfo);
+    void updateCurrentCoinsElement(int value, CurrentCurrencyType currency, engine::Node* parent);
+    void updateTotalCoinsElement(engine::Node* parent);
+    void setAddCoinsButtonEnable(bool enable, engine::Node* parent);
+    void closeTopBarContents(engine::Node* parent);
+    void addGoldenCoinsCallback(engine::Ref* sender, engine::Node* parent, GameModeTypes mode);
+    void addSilverCoinsCallback(engine::Ref* sender, engine::Node* parent, GameModeTypes mode);
+    // The top bar's buttons play the button sound.
+    void menuTouchBeginHandle(int tag) override;
+    // Builds the shop over `parent` for a currency and mode; empty until the shop exists,
+    // and then the "+" buttons say that it is on its way.
+    static inline std::function<engine::RefPtr<engine::Node>(engine::Node* parent, CurrentCurrencyType currency,
+                                                             GameModeTypes mode)>
+        createShopLayer;
+    // The "+" buttons of the newest top bar; they go with their bar.
+    engine::WeakPtr<engine::Node> _addGoldenCoinsItem;
+    engine::WeakPtr<engine::Node> _addSilverCoinsItem;
+
+    // ---- dialogs and effects ----
+    // The end call-back of timed notes and effects: removes the node from its parent (once).
+    void actionOverThenRemoveSelf(engine::Node* node);
+    void createFireworksEffect(engine::Node* ignoredNode, engine::Node* parent);
+    // One burst: the place (0..7 of the place table) and the burst number (0..4).
+    void fireFireworks(engine::Node* parent, int place, int burst);
+    void safeRemoveFireworks(engine::Node* parent);
+    // ---- end wallet and top bar ----
+
 private:
     void runFirstScene();
     void enterChainScreen(const combo_chain::ChainEffect& e);

@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "engine/HttpClient.h"
 #include "engine/NotificationCenter.h"
+#include "platform/AdsUtility.h"
 #include "sound/GameSoundManager.h"
 
 void GameApp::checkServerConfigUpdata(int serverKind) {
@@ -25,6 +26,7 @@ void GameApp::teardownServices() {
     nc->removeObserver(this, "DownloadHeadIcon");
     nc->removeObserver(this, "LoginWithBonus");
     nc->removeObserver(this, "DeepLinkState");
+    AdsUtility::destroyInstance();
     engine::HttpClient::destroyInstance();
     GameSoundManager::destroyInstance();
 }

@@ -1,6 +1,8 @@
 #include "engine/Director.h"
 
 #include "engine/Audio.h"
+#include "engine/HttpClient.h"
+#include "engine/TextureCache.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
 
@@ -176,7 +178,8 @@ void Director::mainLoop(float dt) {
         work.swap(_queue);
     }
     for (auto& fn : work) fn();
-    for (size_t i = 0; i < _pumps.size(); ++i) _pumps[i]();
+    HttpClient::dispatchPendingResponses();
+    TextureCache::dispatchPendingLoads();
     if (_nextScene) swapScenes();
     drawScene(_renderer ? *_renderer : _nullRenderer);
     ++_totalFrames;

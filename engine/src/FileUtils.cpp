@@ -182,6 +182,19 @@ void FileUtils::addNameAlias(const std::string& fromSuffix, const std::string& t
     _cache.clear();
 }
 
+std::vector<std::pair<std::string, std::string>> FileUtils::getNameAliases() const {
+    std::lock_guard lock(_mutex);
+    return _aliases;
+}
+
+void FileUtils::setNameAliases(std::vector<std::pair<std::string, std::string>> aliases) {
+    std::lock_guard lock(_mutex);
+    _aliases.clear();
+    for (auto& a : aliases)
+        if (!a.first.empty()) _aliases.push_back(std::move(a));
+    _cache.clear();
+}
+
 void FileUtils::purgeCachedEntries() {
     std::lock_guard lock(_mutex);
     _cache.clear();

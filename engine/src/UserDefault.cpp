@@ -135,6 +135,8 @@ std::unique_ptr<UserDefault> UserDefault::setInstance(std::unique_ptr<UserDefaul
     return store;
 }
 
+std::string UserDefault::defaultFilePath() { return FileUtils::getInstance()->getWritablePath() + "settings.json"; }
+
 std::unique_ptr<UserDefault> UserDefault::createInMemory() { return std::unique_ptr<UserDefault>(new UserDefault()); }
 
 std::unique_ptr<UserDefault> UserDefault::createWithFile(const std::string& path) {
@@ -305,7 +307,8 @@ bool UserDefault::parseDocument(std::string_view json, Map* out, std::string* er
         return false;
     };
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(json.data(), json.size());
+    // Iterative parsing: a damaged file full of '[' must not exhaust the stack.
+    doc.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError())
         return fail(std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at byte " +
                     std::to_string(doc.GetErrorOffset()));

@@ -40,7 +40,8 @@ Vec2 worldCentre(const Node* node);
 std::string dumpTree(const Node* root);
 std::string dumpRunningScene();
 
-// Keeps every triangle drawn, for tests that look at what a node puts on the screen.
+// Keeps every triangle drawn, for tests that look at what a node puts on the screen,
+// and the order of clips, masks and offscreen targets around them.
 class RecordingRenderer : public Renderer {
 public:
     struct Draw {
@@ -49,16 +50,40 @@ public:
         bool grey;
         std::vector<Vertex> vertices;  // expanded triangle list
         std::vector<Rect> clips;       // clip stack at the time
+        bool stencil = false;          // drawn into a mask's stencil, not onto the screen
+        int maskDepth = 0;             // masks whose content phase is open
+        int targetDepth = 0;           // offscreen targets open
     };
-    void beginFrame(const Size&, Color4B) override { draws.clear(); }
+    struct Event {
+        enum Kind { DrawCall, PushClip, PopClip, BeginStencil, BeginMaskedContent, EndMask, BeginTarget, EndTarget };
+        Kind kind;
+        size_t draw = 0;              // DrawCall: index in draws
+        Rect rect;                    // PushClip
+        float alphaThreshold = 0;     // BeginMaskedContent
+        bool inverted = false;        // BeginMaskedContent
+        int width = 0, height = 0;    // BeginTarget
+        Vec2 origin;                  // BeginTarget
+    };
+    void beginFrame(const Size&, Color4B) override { draws.clear(); events.clear(); }
     void drawTriangles(const Triangles& t) override;
-    void pushClipRect(const Rect& r) override { _clips.push_back(r); }
-    void popClipRect() override { if (!_clips.empty()) _clips.pop_back(); }
+    void pushClipRect(const Rect& r) override;
+    void popClipRect() override;
+    void beginStencil() override;
+    void beginMaskedContent(float alphaThreshold, bool inverted) override;
+    void endMask() override;
+    void beginTarget(int pixelsWide, int pixelsHigh, Vec2 origin) override;
+    Image endTarget() override;
     bool producesPixels() const override { return true; }
+    // Clears what was recorded (between phases of a test).
+    void clear() { draws.clear(); events.clear(); }
+    // The kinds of the events in order, for checking a sequence at a glance.
+    std::vector<Event::Kind> eventKinds() const;
     std::vector<Draw> draws;
+    std::vector<Event> events;
 
 private:
     std::vector<Rect> _clips;
+    std::vector<bool> _maskInContent;  // one per open mask: false while its stencil draws
 };
 
 // Tears down the director, caches and singletons between tests.

@@ -47,6 +47,7 @@ protected:
         savedRoot = fu->getResourceRoot();
         savedPaths = fu->getSearchPaths();
         savedWritable = fu->getWritablePath();
+        savedAliases = fu->getNameAliases();
         fu->setResourceRoot(root.string());
         fu->setSearchPaths({"en", ""});
     }
@@ -54,6 +55,7 @@ protected:
         fu->setResourceRoot(savedRoot);
         fu->setSearchPaths(savedPaths);
         fu->setWritablePath(savedWritable);
+        fu->setNameAliases(savedAliases);
         fs::remove_all(root);
     }
     std::string p(const std::string& rel) const { return (root / rel).string(); }
@@ -62,6 +64,7 @@ protected:
     FileUtils* fu = nullptr;
     std::string savedRoot, savedWritable;
     std::vector<std::string> savedPaths;
+    std::vector<std::pair<std::string, std::string>> savedAliases;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -291,6 +292,7 @@ public:
         _pid = fork();
         if (_pid < 0) return false;
         if (_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
             dup2(out[1], 1);
             int devnull = open("/dev/null", O_WRONLY);
             if (devnull >= 0) dup2(devnull, 2);

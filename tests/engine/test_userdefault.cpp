@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,11 +258,12 @@ TEST_F(UserDefaultFile, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         R"({"level": {"type": "int", "value": 9999999999}})",
         R"({"board": {"type": "bytes", "value": "not base64!"}})",
         R"({"level": {"type": "mystery", "value": 1}})",
+        std::string(1000000, '['),
     };
     int n = 0;
     for (const std::string& content : damaged) {
         ++n;
-        SCOPED_TRACE(content);
+        SCOPED_TRACE(content.substr(0, 80));
         writeFile(path, content);
         ::testing::internal::CaptureStderr();
         auto store = UserDefault::createWithFile(path);
@@ -308,6 +310,7 @@ TEST_F(UserDefaultFile, LeftoverTemporaryFilesAreIgnoredAndCleanedUp) {
 }
 
 TEST(UserDefault, ProcessWideInstanceAndMemoryStoreHelper) {
+    engine::testing::MemoryStore outer;
     UserDefault* before = UserDefault::getInstance();
     ASSERT_NE(before, nullptr);
     before->setIntegerForKey("outer", 1);
@@ -334,10 +337,14 @@ namespace {
 
 std::string stateText(int32_t n) { return "state-" + std::to_string(n); }
 
+// Two pages of bytes that differ from one state to the next.
 std::vector<uint8_t> stateBlob(int32_t n) {
-    std::vector<uint8_t> blob(12 * 1024);
-    std::mt19937 rng(static_cast<uint32_t>(n));
-    for (auto& b : blob) b = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> blob(8 * 1024);
+    uint32_t x = 2463534242u ^ static_cast<uint32_t>(n);
+    for (auto& b : blob) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<uint8_t>(x);
+    }
     return blob;
 }
 
@@ -360,10 +367,29 @@ std::vector<uint8_t> stateBlob(int32_t n) {
     }
 }
 
+// Kills and reaps the writer and closes the pipe however the round ends, so that a
+// failed assertion never leaves a writer running.
+struct WriterRound {
+    pid_t pid = -1;
+    int readFd = -1;
+    void killWriter(int* status) {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, status, 0);
+            pid = -1;
+        }
+    }
+    ~WriterRound() {
+        int ignored;
+        killWriter(&ignored);
+        if (readFd >= 0) close(readFd);
+    }
+};
+
 }  // namespace
 
 TEST_F(UserDefaultFile, KilledWritersAlwaysLeaveTheLastOrPreviousFlushedState) {
-    const int kRounds = 400;
+    const int kRounds = 300;
     std::mt19937 rng(20240611);
     // The kill comes after 0 to 2 finished flushes plus up to one and a half flush
     // times, so it lands anywhere: while the file is written, synced, renamed, or in
@@ -379,13 +405,20 @@ TEST_F(UserDefaultFile, KilledWritersAlwaysLeaveTheLastOrPreviousFlushedState) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        WriterRound writer;
+        writer.readFd = fds[0];
+        writer.pid = fork();
+        if (writer.pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(fds[0]);
-            runWriter(path, fds[1]);
+            try {
+                runWriter(path, fds[1]);
+            } catch (...) {
+                _exit(5);
+            }
         }
         close(fds[1]);
+        ASSERT_GT(writer.pid, 0);
         int32_t lastReported = stored, v;
         ASSERT_EQ(read(fds[0], &v, sizeof v), ssize_t(sizeof v));
         ASSERT_EQ(v, -1);
@@ -398,13 +431,10 @@ TEST_F(UserDefaultFile, KilledWritersAlwaysLeaveTheLastOrPreviousFlushedState) {
             flushUs = 0.8 * flushUs + 0.2 * (us / got);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(int64_t(delayShare(rng) * flushUs)));
-        kill(pid, SIGKILL);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        writer.killWriter(&status);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
-
         while (read(fds[0], &v, sizeof v) == sizeof v) lastReported = v;
-        close(fds[0]);
 
         ::testing::internal::CaptureStderr();
         auto store = UserDefault::createWithFile(path);

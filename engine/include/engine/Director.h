@@ -79,8 +79,6 @@ public:
 
     // Thread-safe: runs fn on the main thread during the next frame.
     void runOnMainThread(std::function<void()> fn);
-    // Extra per-frame pumps (HTTP deliveries and the like), run after the scheduler.
-    void addFramePump(std::function<void()> fn) { _pumps.push_back(std::move(fn)); }
 
     // Called by a transition when it is over.
     void transitionFinished(Scene* transition, Scene* incoming);
@@ -116,7 +114,6 @@ private:
 
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queue;
-    std::vector<std::function<void()>> _pumps;
 };
 
 }  // namespace engine

@@ -37,6 +37,9 @@ public:
     // When `name` ends with `fromSuffix` and is not found, the name with `toSuffix`
     // in its place is tried. ".pvr.ccz" -> ".png" is installed by default.
     void addNameAlias(const std::string& fromSuffix, const std::string& toSuffix);
+    // The whole table, in the order it is tried.
+    std::vector<std::pair<std::string, std::string>> getNameAliases() const;
+    void setNameAliases(std::vector<std::pair<std::string, std::string>> aliases);
 
     // Absolute path of an existing regular file, or "" when there is none.
     // An existing absolute path is returned as it is.

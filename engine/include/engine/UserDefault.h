@@ -55,6 +55,8 @@ public:
     // A store backed by `path` (normally getWritablePath() + "settings.json"). The file
     // is read now; a missing file gives an empty store.
     static std::unique_ptr<UserDefault> createWithFile(const std::string& path);
+    // FileUtils' writable folder + "settings.json".
+    static std::string defaultFilePath();
     static std::unique_ptr<UserDefault> createInMemory();
 
     ~UserDefault();

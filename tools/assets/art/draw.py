@@ -481,6 +481,12 @@ def hard_alpha(im, threshold=8):
     return out
 
 
+def posterize(im, colours=128):
+    """Reduces a picture to a few exact colours (alpha included); lettering looks the same and
+    its texture compresses to half."""
+    return im.quantize(colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE).convert('RGBA')
+
+
 def clip(im, stencil):
     """im with its alpha multiplied by the alpha of stencil (same size)."""
     out = im.copy()

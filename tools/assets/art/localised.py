@@ -95,10 +95,15 @@ def frames(key, render):
     for lang in LANGS:
         if numbered:
             for i, t in enumerate(by_lang[lang], 1):
-                out[frame_name(key, lang, i)] = render(t, lang, i)
+                out[frame_name(key, lang, i)] = _flat(render(t, lang, i))
         else:
-            out[frame_name(key, lang)] = render(by_lang[lang], lang, None)
+            out[frame_name(key, lang)] = _flat(render(by_lang[lang], lang, None))
     return out
+
+
+def _flat(im):
+    from .draw import posterize
+    return posterize(im, 128)
 
 
 def write_json(path):

@@ -52,7 +52,7 @@ def pack(frames):
             best = (key, pos, uw, uh)
     if best is None:
         total = sum(w * h for _, w, h in items)
-        raise SheetTooLarge('frames do not fit in %dx%d (%d pixels)' % (MAX_SIDE, MAX_SIDE, total))
+        raise SheetTooLarge('frames do not fit in %dx%d (%d pixels): %s' % (MAX_SIDE, MAX_SIDE, total, sorted(((w, h, n) for n, w, h in items), reverse=True)[:12]))
     _, pos, uw, uh = best
     tex = Image.new('RGBA', (uw, uh), (0, 0, 0, 0))
     rects = {}

@@ -128,6 +128,8 @@ def title(s, size, fill=(YELLOW, ORANGE), outline=OUTLINE, ow=None, max_w=None, 
         for ln in lines:
             size = fit_size(ln, size, max_w - 4 * ow0 - 8, path, 0)
     ow = ow if ow is not None else max(2.0, size * (0.09 if D.needs_cjk(s) else 0.12))
+    if D.needs_cjk(s) and size < 40:
+        inner = None
     pad = pad if pad is not None else int(ow * 2 + 6)
     sizes = [text_size(ln, size, path) for ln in lines]
     lh = size * (1.0 + lines_gap)
@@ -144,7 +146,7 @@ def title(s, size, fill=(YELLOW, ORANGE), outline=OUTLINE, ow=None, max_w=None, 
         y += lh
     x0, y0, x1, y1 = mask_box(p, m)
     if needs_bold_fake(s, size):
-        m = p.grow(m, size * 0.025)
+        m = p.grow(m, size * (0.025 if size >= 48 else 0.018))
     if shadow:
         p.shadow(p.grow(m, ow), dx=0, dy=size * 0.07, r=size * 0.05, color=(10, 2, 30, 150))
     p.paint(p.grow(m, ow), outline)
@@ -158,7 +160,8 @@ def title(s, size, fill=(YELLOW, ORANGE), outline=OUTLINE, ow=None, max_w=None, 
 
 
 def needs_bold_fake(s, size=40):
-    return D.needs_cjk(s) and size >= 30
+    """The CJK font has no bold face; its strokes are thickened a little instead."""
+    return D.needs_cjk(s)
 
 
 def label(s, size, color=WHITE, outline=OUTLINE, ow=None, max_w=None, shadow=False, path=None):
@@ -171,7 +174,7 @@ def label(s, size, color=WHITE, outline=OUTLINE, ow=None, max_w=None, shadow=Fal
     p = Pic(W, H, ss=3)
     m = p.text(s, size, W / 2, H / 2, path=path)
     if needs_bold_fake(s, size):
-        m = p.grow(m, size * 0.02)
+        m = p.grow(m, size * 0.018)
     if shadow:
         p.shadow(m, dy=size * 0.06, r=size * 0.05)
     if ow > 0 and outline:
@@ -183,7 +186,7 @@ def label(s, size, color=WHITE, outline=OUTLINE, ow=None, max_w=None, shadow=Fal
 def draw_label(pic, s, size, cx, cy, color=WHITE, outline=OUTLINE, ow=None, path=None):
     m = pic.text(s, size, cx, cy, path=path)
     if needs_bold_fake(s, size):
-        m = pic.grow(m, size * 0.02)
+        m = pic.grow(m, size * 0.018)
     ow = ow if ow is not None else max(1.0, size * 0.1)
     if outline and ow > 0:
         pic.paint(pic.grow(m, ow), outline)

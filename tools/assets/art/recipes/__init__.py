@@ -1,2 +1,2 @@
 """Recipes, one module per group of screens; importing this package registers them all."""
-from . import classic, combo  # noqa: F401
+from . import classic, combo, showcase, menus, rewards, social, toolkit  # noqa: F401

@@ -342,13 +342,13 @@ def play_scene_pub(f):
     f.add('TipIconUnfinsh.png', tip_icon(False))
     f.add('TipIconFinish.png', tip_icon(True))
     # the big localised titles
-    f.add_all(L.frames('TargetClearTitle', C.loc_title(64, max_w=600)))
+    f.add_all(L.frames('TargetClearTitle', C.loc_title(58, max_w=600)))
     f.add_all(L.frames('RewardTitleTemplate', reward_title))
 
 
 def reward_title(text, lang, grade):
     fills = [(S.GREEN, '#1d9e4a'), (S.BLUE, '#2a6ad9'), (S.PINK, '#c93a9a'), (S.YELLOW, S.ORANGE)]
-    return S.title(text, 60 + grade * 4, fill=('#ffffff',) + tuple(fills[grade - 1]), max_w=600)
+    return S.title(text, 54 + grade * 3, fill=('#ffffff',) + tuple(fills[grade - 1]), max_w=600)
 
 
 def triangle(w, h):

@@ -200,7 +200,7 @@ def tutorial_star(d=210):
     return p.done()
 
 
-def star_bomb_frame(i, n=STARBOMB_FRAMES, d=192):
+def star_bomb_frame(i, n=STARBOMB_FRAMES, d=176):
     """starbomb%d: a big star swells while five coloured stars circle into it, under turning rays."""
     t = (i - 1) / (n - 1)
     p = Pic(d, d, ss=2)
@@ -221,7 +221,7 @@ def star_bomb_frame(i, n=STARBOMB_FRAMES, d=192):
         for k, col in enumerate(S.PALETTE_A):
             a = math.radians(k * 72 + t * 720)
             r = c * 0.78 * (1 - t / 0.85) ** 0.7 + c * 0.05
-            s = d * 0.09 * (1.0 - 0.4 * t)
+            s = d * 0.09 * (1.0 - 0.4 * t) * min(1.0, r / (c * 0.45))
             sm = p.star(c + math.cos(a) * r, c + math.sin(a) * r, s, s * 0.5, rot=-90 + t * 360, soft=s * 0.1)
             p.paint(p.grow(sm, 1.2), S.OUTLINE)
             p.paint(sm, col)
@@ -334,10 +334,6 @@ def combo_scene_pub(f):
         f.add('PropsIcon%d.png' % t, props_badge(t))
     f.add('AddTwoSeconds.png', add_two_seconds())
     f.add('ShareMenuStar.png', C.small_sparkle(40, (255, 240, 160)))
-    f.add('TutorialDialog.png', tutorial_bubble())
-    f.add('BigButtonAtCombo.png', C.dialog_button(260, 88, S.GREEN))
-    for i in range(1, HAPPY_HOLES + 1):
-        f.add('HappyHole%d.png' % i, happy_hole(i))
     add_toolkit_effects(f)
 
 

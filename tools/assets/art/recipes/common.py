@@ -232,8 +232,8 @@ def pause_button(d=64):
 
 
 @cached
-def icon_button(d, color, glyph, **kw):
-    return S.round_button(d, color, icon=I.glyph_icon(int(d * 0.52), glyph, **kw))
+def icon_button(d, color, glyph, glyph_color='#ffffff', **kw):
+    return S.round_button(d, color, icon=I.glyph_icon(int(d * 0.52), glyph, color=glyph_color, **kw))
 
 
 @cached

@@ -18,8 +18,8 @@ from .classic import tip_circle
 def title_logo(text, lang, n):
     """VelmoraTitleImage: the game's name with a line in the player's language under it."""
     from PIL import Image
-    logo = S.title('Glintra', 118, fill=('#fffbd0', S.YELLOW, S.ORANGE, '#ff6a3d'), ow=11)
-    sub = S.title(text, 40, fill=('#ffffff', '#ffd6f2'), max_w=540, ow=5)
+    logo = S.title('Glintra', 100, fill=('#fffbd0', S.YELLOW, S.ORANGE, '#ff6a3d'), ow=9)
+    sub = S.title(text, 34, fill=('#ffffff', '#ffd6f2'), max_w=440, ow=4)
     # a few stars dancing round the name
     W = max(logo.width, sub.width) + 40
     H = logo.height + sub.height + 10
@@ -34,7 +34,7 @@ def title_logo(text, lang, n):
 
 def title_mask(text, lang, n):
     """VelmoraTitleImageMask: the title's silhouette in white, transparent outside it."""
-    return D.white_silhouette(title_logo(L.text('VelmoraTitleImage', lang), lang, n), threshold=40)
+    return D.white_silhouette(title_logo(L.text('VelmoraTitleImage', lang), lang, n), threshold=200)
 
 
 def menu_button_bg(w=390, h=104):
@@ -154,7 +154,7 @@ def main_scene(f):
     f.add('RedemptionMenuAtMainScene.png', C.icon_button(76, S.PINK, I.g_gift))
     f.add('AboutMenuAtMainScene.png', C.icon_button(76, S.BLUE, I.g_info))
     f.add('RecommendButtonAtMainScene.png', C.dialog_button(300, 76, S.ORANGE))
-    f.add('AdsFrame.png', S.panel(580, 480, top='#2a1868', bottom='#2a1868', radius=26, bw=8, seed='ads'))
+    f.add('AdsFrame.png', S.panel(560, 440, top='#2a1868', bottom='#2a1868', radius=26, bw=8, seed='ads'))
     f.add('CloseDialogButtonAtMainScene.png', C.close_button(64))
     f.add('WeekAwardsBg.png', S.bubble(300, 210, tail='left', tail_at=0.55, radius=26))
     f.add_all(L.frames('VelmoraTitleImage', title_logo))

@@ -62,12 +62,10 @@ def unlock_dialog(w=570, h=660):
 
 
 def add_effects(f):
+    """The pictures of the exploding and jumping coloured stars."""
     f.add('ShineLineAtom.png', C.shine_line_atom(36, 420))
     f.add('ExlpodedShineCircle.png', C.exploded_shine_circle())
     f.add('BlankRoundStar.png', C.blank_round_star())
-    f.add('YellowHaloEffect.png', C.yellow_halo())
-    f.add('BoomingLine.png', C.booming_line())
-    f.add('ShareMenuStarSmall.png', C.small_sparkle(26))
 
 
 @sheet('UpgradeStuffRes.plist')
@@ -94,8 +92,8 @@ def upgrade_stuff(f):
     f.add('RankUpPlayerIconDefault.png', C.avatar_default(74))
     f.add('TipMessageFrameUpgrade.png', C.tip_frame())
     add_effects(f)
-    f.add_all(L.frames('NewRecordText', C.loc_title(80, max_w=600, fill=('#ffffff', S.YELLOW, S.ORANGE))))
-    f.add_all(L.frames('UpgradeNowText', C.loc_title(80, max_w=600, fill=('#ffffff', S.AQUA, '#1aa6a0'))))
+    f.add_all(L.frames('NewRecordText', C.loc_title(70, max_w=600, fill=('#ffffff', S.YELLOW, S.ORANGE))))
+    f.add_all(L.frames('UpgradeNowText', C.loc_title(70, max_w=600, fill=('#ffffff', S.AQUA, '#1aa6a0'))))
 
 
 # ----------------------------------------------------------------------------- shop
@@ -135,12 +133,7 @@ def shop_stuff(f):
     for name, code in (('ShareToSinaIcon.png', 'SW'), ('ShareToFacebookIcon.png', 'FB'), ('ShareToTwitterIcon.png', 'TW'),
                        ('ShareToQZoneIcon.png', 'QZ'), ('ShareToWechatIcon.png', 'WC')):
         f.add(name, network_icon(code))
-    f.add('GoldenCoinsIconAtTop.png', C.coin(48, 'gold'))
-    f.add('SilverCoinsIconAtTop.png', C.coin(48, 'silver'))
     f.add_all(L.frames('ShareToGetBonusTitle', C.loc_title(40, max_w=520)))
-    f.add('YellowHaloEffect.png', C.yellow_halo())
-    f.add('ShareMenuStarSmall.png', C.small_sparkle(26))
-    f.add('BoomingLine.png', C.booming_line())
 
 
 # ----------------------------------------------------------------------------- lucky wheel
@@ -289,8 +282,6 @@ def luck_wheel(f):
     f.add('WheelDialogButton.png', C.dialog_button(260, 86, S.GREEN))
     f.add('TutorialDialogInWheel.png', S.panel(520, 320, stars=24, seed='wheeltut'))
     f.add('TutorialBigButtonInWheel.png', C.dialog_button(260, 86, S.ORANGE))
-    f.add('GoldenCoinsIconAtTop.png', C.coin(48, 'gold'))
-    f.add('SilverCoinsIconAtTop.png', C.coin(48, 'silver'))
     f.add_all(L.frames('WheelBgImageName', lock_picture))
 
 

@@ -1,0 +1,281 @@
+#pragma once
+// The Classic game screen: a 10 x 10 board of stars inside a top bar with the score, the
+// target and the progress display, and a bottom bar. A tap pops a group of two or more
+// same-coloured stars, the stars above fall, empty columns close up to the left, and a
+// board without groups ends the level: the stars left cost bonus points, the result is
+// stored, and the run goes on with the next level or starts again at level 1.
+//
+// The work is split by concern: PlayScene.cpp (building the screen, level start),
+// PlaySceneBoard.cpp (touches, groups, popping), PlaySceneGravity.cpp (new and restored
+// boards, falls, the column collapse), PlaySceneHint.cpp (the idle hint),
+// PlaySceneScore.cpp (points, labels, progress) and PlaySceneLevelEnd.cpp (the end test,
+// saving, pass or fail, rest stars, bonus and coins).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/GameTypes.h"
+#include "app/PublicSceneProtocol.h"
+#include "classic/ClassicBoard.h"
+#include "classic/ClassicScoring.h"
+#include "classic/TSprite.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Label.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Scene.h"
+
+// One cell of the board: its centre in the board layer and the star in it (null: empty).
+struct StarCell {
+    float x = 0.0f;
+    float y = 0.0f;
+    engine::RefPtr<TSprite> star;
+};
+
+// One cell of the saved board ("kLevelStarStatusAtClassicKey" holds 100 of them).
+struct _psStarStatus {
+    bool isExist = false;
+    int color = kStarColorNone;
+};
+
+// Puts the Classic screen into the application's table of screens.
+void registerClassicScreens();
+
+class PlayScene : public engine::Layer, public MenuTouchScaleDelegate, public PublicSceneProtocol {
+public:
+    using StarArray = std::vector<engine::RefPtr<TSprite>>;
+
+    // A scene whose main layer (z 1, tag 1000) is a new PlayScene. newRun: the run was
+    // started anew from the main menu rather than continued.
+    static engine::RefPtr<engine::Scene> createScene(bool newRun = false);
+    static engine::RefPtr<PlayScene> createLayer(bool newRun);
+    PlayScene();
+    ~PlayScene() override;
+    bool initWithNewRun(bool newRun);
+
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    // ---- PublicSceneProtocol, MenuTouchScaleDelegate ----
+    void setFrozenCurrentScene(bool frozen) override;
+    void pauseCurrentSceneTouch() override;
+    void resumeCurrentSceneTouch() override;
+    void continueNextStage(bool passed, bool revived) override;
+    void menuTouchBeginHandle(int tag) override;
+
+    // ---- level start ----
+    void beginCurrentLevel(bool firstTime);
+    void targetFadeOutOver();
+    void prepareGameInit();
+    void checkToDisplayClickTutorialOrResume();
+
+    // ---- building a board ----
+    void handleStarDropAtGameInit();
+    void starInitDropOver(TSprite* star);
+    void landingSoundAtStarInitDropOverAtLevelStartup(TSprite* star, int row);
+    void landingStarOverFinally();
+    void resumeCurrentLevel();
+
+    // ---- touches, groups and popping ----
+    bool onBoardTouchBegan(engine::Touch* touch, engine::Event* event);
+    void handleVelmoraFunc(TSprite* star, const engine::Vec2& point);
+    void handleSelectedStar();
+    void bounceToSourcePos(TSprite* star);
+    bool checkAllMatchedStar(TSprite* star, bool flag);
+    bool checkWetherStarMatched(TSprite* star, StarArray* array, bool flag);
+    void resetStarArraySelected();
+    void handleBoomingStar();
+    int getBoomingStarCount();
+    void cleanBoomStarPosXGroup();
+    void starBoomBeginCall(TSprite* star);
+    void createBoomParticleOnStar(TSprite* star, bool allAtOnce, int restStars);
+    void checkWetherBoomOverThenPrepareStarDrop();
+    bool checkWetherAnyRelativeSelectedStarDropping(TSprite* star);
+
+    // ---- gravity and the column collapse ----
+    void checkWetherNeedStarDrop();
+    void starDropOver(TSprite* star);
+    void jumpOverFixPos(TSprite* star);
+    void exchangeStarData(TSprite* star);
+    void checkBlankVolumn(bool checkEndWhenNoBlank);
+    bool checkCurrentVolumnWetherBlank(int column);
+    void handleWetherAnyBlankVolumnAfter(float dt);
+    void blankVolumnMoveOver(TSprite* star);
+    bool isAllStarMovingOver();
+    bool checkAllShiftingOver();
+    bool isAnyMatchedStarsExist();
+    int getRestStarCount();
+
+    // ---- the idle hint ----
+    void updateTipStarGroup(float dt);
+    void findRandomStarGroup();
+    bool findRandomMatchBlocks(StarArray& array);
+    bool checkAllMatchedStarByCurrentStar(TSprite* star, StarArray& array);
+    bool checkWetherStarMatchedForTip(TSprite* star);
+    void tipMatchedBlocks(const StarArray& array);
+    bool findAnySelectedStar();
+    void removeTipCircleIfNeeded();
+
+    // ---- props (the props bar arrives with the props) ----
+    int isAnyBonusClicked();
+    void handleStarFuncUnderBonusClicked(int propsType, TSprite* star);
+    void displayBonusGroup();
+
+    // ---- points, labels and progress ----
+    void saveDataAndUpdateCurrentScoreAtBar(int stars);
+    void scoreFlyingAnimation(int i, TSprite* star);
+    void checkToShowRewardEffect(TSprite* star, int stars);
+    void updateCurrentScore(float dt);
+    void updateCurrentScoreElementAndWetherTargetClear();
+    void updateCurrentScoreElement(int score);
+    void updateTargetScoreElement(int score);
+    void updateCurrentLevelTitleElement(int level);
+    void updateHighScoreElement(engine::Ref* integer);
+    void updateCurrentScreenElements();
+    int getTargetLevelScore(int level);
+    void handleProgressPercentage(int gain);
+    void updateCurrentProgress(float dt);
+    void updateCurrentProgressBar(bool justCreated);
+    void displayTargetClearAnimation();
+    void createRandomRewardFireworks(int grade, int count);
+    void fireFireworks(const engine::Rect& area);
+
+    // ---- the end of a level ----
+    void checkWetherGameOverOrSaveGameStatus();
+    void saveStarsStatusData(const _psStarStatus* records);
+    void checkWetherCurrentLevelCompleteAndSaveGameData();
+    void displayLevelOverDialog(float dt);
+    void presentLevelOverDialogOver(engine::Node* node);
+    void handleRestStarBoomAfterBlinkCallback();
+    void starBoomAtEndCall(TSprite* star, int i);
+    void boomRestAllStarAtOnce();
+    void handleTransferRestScoreNow();
+    void transferRestScoreToBar(float dt);
+    void shootBonusLine(float dt);
+    void playFireworksAndSound(float dt);
+    void prepareDisplayGameSummaryDialog();
+    void prepareNextStageOrGameOver(float dt);
+    classic::EarnedCoins getEarnedCoins();
+    void beginHandleCoinsAnimation(float dt);
+    void updateCoinsAddingAnim(float dt);
+    void cleanCoinsAnimStuff();
+
+    // ---- looking at the board (tools and tests) ----
+    // The colours of the cell table.
+    classic::ClassicBoard currentBoard() const;
+    // Puts a settled board in place at once, as a restored board without the fade.
+    void buildBoardForTest(const classic::ClassicBoard& board);
+    TSprite* getStarAt(int column, int row) const;
+    engine::Vec2 getCellPosition(int column, int row) const;
+    const classic::CellLayout& getCellLayout() const { return _cellLayout; }
+    engine::Node* getBoardLayer() const { return _boardLayer.get(); }
+    engine::Label* getGroupScoreLabel() const { return _groupScoreLabel.get(); }
+    engine::ProgressTimer* getProgressTimer() const { return _progressTimer.get(); }
+    bool isFrozen() const { return _isFrozen; }
+    int getRealScore() const { return _currentScore; }
+    int getShownScore() const { return _displayScore; }
+    int getCurrentLevel() const { return _currentLevel; }
+    bool isLevelPassed() const { return _isLevelPassed; }
+    float getProgressFillTarget() const { return _progressFillTarget; }
+
+    // Tags on the board layer.
+    static constexpr int kTopBarTag = 799;
+    static constexpr int kBottomBarTag = 920;
+    static constexpr int kLevelTitleTag = 1001;
+    static constexpr int kStarTagBase = 1000;
+    static constexpr int kStarBorderTag = 100;
+    static constexpr int kTipCircleTagBase = 850;
+    static constexpr int kFlyingCoinTagBase = 3300;
+
+private:
+    void createPlaySceneBg();
+    void createTopBar();
+    void createBottomBar();
+    engine::Vec2 getTopTipMessagePoint();
+    void computeCellPositions();
+    void removeAllStars();
+    TSprite* addStarInCell(int color, int column, int row);
+    StarCell& cellOf(int column, int row) { return _starCells[static_cast<size_t>(classic::cellIndex(column, row))]; }
+    const StarCell& cellOf(int column, int row) const {
+        return _starCells[static_cast<size_t>(classic::cellIndex(column, row))];
+    }
+    void explodeStar(TSprite* star, float pitch);
+    void addParticle(const char* plist, const engine::Vec2& position, int z, float scale, const char* textureFrame);
+    void showBonusLabelValue(int value);
+    void storeScore();
+    bool isChineseDevice() const;
+
+    // ---- the board ----
+    int _columns = 0;
+    int _rows = 0;
+    std::vector<StarCell> _starCells;
+    std::array<int, classic::kBoardColumns> _boomStarPosXGroup{};
+    int _classicClickMode = kClickModeUnset;
+    bool _isSingleTapMode = false;
+    bool _isFrozen = false;
+    float _boomPitch = classic::kPopPitchStart;
+    bool _isEndLevelBooming = false;
+    engine::Vec2 _lastTouchPoint;
+    int _idleSeconds = 0;
+    bool _isTipShown = false;
+    int _tipCircleCount = 0;
+    bool _isFullGame = true;
+
+    // ---- score and level ----
+    int _currentScore = 0;        // real score: every pop of the run so far
+    int _displayScore = 0;        // what the score label shows while it counts up
+    int _lastGain = 0;
+    int _countUpStep = 1;
+    bool _isCountUpSlow = false;
+    bool _isCountUpRunning = false;
+    int _previousHighScore = 0;   // the stored best before this level first beat it
+    bool _isNewRecord = false;
+    int _currentLevel = 1;
+    int _levelStartScore = 0;     // run score at the start of the level
+    bool _isLevelPassed = false;
+    int _finalScore = 0;          // score plus the rest-star bonus
+    int _reviveFromScore = 0;     // start score of a failed level, for a revive
+    int _restStarCount = 0;
+    int _restBonus = 0;           // bonus still to transfer
+    float _transferStep = 0.0f;
+    float _progressFillTarget = 0.0f;
+    float _progressAmount = 0.0f;
+    float _progressCurrent = 0.0f;
+    bool _isProgressAnimating = false;
+    bool _isTargetClearShown = false;
+    CurrentCurrencyType _earnedCurrency = kCurrencySilver;
+    int _earnedCoins = 0;
+    int _coinsCounter = 0;
+
+    // ---- the screen ----
+    bool _isNewRun = false;
+    bool _isBonusGroupShown = false;
+    engine::Size _visibleSize;
+    float _resolutionScale = 1.0f;
+    int _reviveCoinsCost = 5;
+    int _deviceType = 1;
+    kScreenResolutionTypes _screenResolutionType = kScreenResolutionPhone;
+    classic::CellLayout _cellLayout;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;
+    engine::RefPtr<engine::Node> _boardLayer;
+    engine::RefPtr<engine::Node> _topBar;
+    engine::RefPtr<engine::Node> _bottomBar;
+    engine::RefPtr<engine::ProgressTimer> _progressTimer;
+    engine::RefPtr<engine::Node> _progressNeedle;
+    engine::RefPtr<engine::Label> _highScoreLabel;
+    engine::RefPtr<engine::Label> _targetScoreLabel;
+    engine::RefPtr<engine::Label> _levelTitleLabel;
+    engine::RefPtr<engine::Label> _currentScoreLabel;
+    engine::RefPtr<engine::Label> _groupScoreLabel;
+    engine::Vec2 _topTipPoint;
+    engine::Vec2 _topTipDefaultPoint;
+    engine::Vec2 _goldenCoinsIconPos;
+    engine::Vec2 _silverCoinsIconPos;
+
+    // ---- the end of a level, until its panel and dialogs exist ----
+    bool _isLevelOver = false;
+    classic::LevelEnd _levelEnd;
+    int _coinsBalanceBefore = 0;
+    bool _isCoinsAnimationShown = false;
+    engine::RefPtr<engine::Label> _restBonusLabel;
+    engine::RefPtr<engine::Label> _coinsCounterLabel;
+};
