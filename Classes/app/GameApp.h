@@ -14,6 +14,7 @@
 #include "app/PublicSceneProtocol.h"
 #include "engine/Application.h"
 #include "engine/Geometry.h"
+#include "engine/Node.h"  // wallet and top bar
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
 

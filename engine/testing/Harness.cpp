@@ -167,6 +167,14 @@ std::string dumpRunningScene() { return dumpTree(Director::getInstance()->getRun
 
 // ---- recording renderer ----
 
+namespace {
+RecordingRenderer::Event eventOf(RecordingRenderer::Event::Kind kind) {
+    RecordingRenderer::Event e;
+    e.kind = kind;
+    return e;
+}
+}  // namespace
+
 void RecordingRenderer::drawTriangles(const Triangles& t) {
     Draw d{t.texture, t.blend, t.grey, {}, _clips};
     if (t.indices) {
@@ -178,7 +186,7 @@ void RecordingRenderer::drawTriangles(const Triangles& t) {
     d.stencil = !_maskInContent.empty() && !_maskInContent.back();
     for (bool inContent : _maskInContent) d.maskDepth += inContent ? 1 : 0;
     d.targetDepth = _targetDepth;
-    Event e{Event::DrawCall};
+    Event e = eventOf(Event::DrawCall);
     e.draw = draws.size();
     events.push_back(e);
     draws.push_back(std::move(d));
@@ -186,24 +194,24 @@ void RecordingRenderer::drawTriangles(const Triangles& t) {
 
 void RecordingRenderer::pushClipRect(const Rect& r) {
     _clips.push_back(r);
-    Event e{Event::PushClip};
+    Event e = eventOf(Event::PushClip);
     e.rect = r;
     events.push_back(e);
 }
 
 void RecordingRenderer::popClipRect() {
     if (!_clips.empty()) _clips.pop_back();
-    events.push_back(Event{Event::PopClip});
+    events.push_back(eventOf(Event::PopClip));
 }
 
 void RecordingRenderer::beginStencil() {
     _maskInContent.push_back(false);
-    events.push_back(Event{Event::BeginStencil});
+    events.push_back(eventOf(Event::BeginStencil));
 }
 
 void RecordingRenderer::beginMaskedContent(float alphaThreshold, bool inverted) {
     if (!_maskInContent.empty()) _maskInContent.back() = true;
-    Event e{Event::BeginMaskedContent};
+    Event e = eventOf(Event::BeginMaskedContent);
     e.alphaThreshold = alphaThreshold;
     e.inverted = inverted;
     events.push_back(e);
@@ -211,12 +219,12 @@ void RecordingRenderer::beginMaskedContent(float alphaThreshold, bool inverted) 
 
 void RecordingRenderer::endMask() {
     if (!_maskInContent.empty()) _maskInContent.pop_back();
-    events.push_back(Event{Event::EndMask});
+    events.push_back(eventOf(Event::EndMask));
 }
 
 void RecordingRenderer::beginTarget(int pixelsWide, int pixelsHigh, Vec2 origin) {
     Renderer::beginTarget(pixelsWide, pixelsHigh, origin);
-    Event e{Event::BeginTarget};
+    Event e = eventOf(Event::BeginTarget);
     e.width = pixelsWide;
     e.height = pixelsHigh;
     e.origin = origin;
@@ -224,7 +232,7 @@ void RecordingRenderer::beginTarget(int pixelsWide, int pixelsHigh, Vec2 origin)
 }
 
 Image RecordingRenderer::endTarget() {
-    events.push_back(Event{Event::EndTarget});
+    events.push_back(eventOf(Event::EndTarget));
     return Renderer::endTarget();
 }
 

@@ -56,7 +56,7 @@ public:
     };
     struct Event {
         enum Kind { DrawCall, PushClip, PopClip, BeginStencil, BeginMaskedContent, EndMask, BeginTarget, EndTarget };
-        Kind kind;
+        Kind kind = DrawCall;
         size_t draw = 0;              // DrawCall: index in draws
         Rect rect;                    // PushClip
         float alphaThreshold = 0;     // BeginMaskedContent

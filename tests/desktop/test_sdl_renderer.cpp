@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -275,6 +276,7 @@ TEST_F(SoftwareRenderer, BlendFunctionsCombineWithWhatIsBelow) {
         {"additive", BlendFunc::additive(), {0, 0, 100, 255}, {200, 0, 0, 128}, {100, 0, 100, 255}},
         {"multiply", {BlendFactor::DstColor, BlendFactor::Zero}, {200, 100, 50, 255}, {128, 255, 255, 255},
          {100, 100, 50, 255}},
+        {"premultiplied", BlendFunc::alphaPremultiplied(), {20, 40, 60, 255}, {100, 50, 0, 128}, {110, 70, 30, 255}},
         {"copy", {BlendFactor::One, BlendFactor::Zero}, {0, 0, 100, 255}, {200, 0, 0, 255}, {200, 0, 0, 255}},
     };
     auto white = solidTexture(2, 2, kWhite);

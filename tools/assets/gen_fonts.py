@@ -25,22 +25,22 @@ from fonts import bmfont, catalog, charset, render  # noqa: E402
 SHRINK_STEPS = (0.92, 0.85, 0.78, 0.72, 0.66, 0.6, 0.55, 0.5, 0.45, 0.4)
 
 
-def font_chars(spec, strings):
-    chars = set(catalog.DIGIT_SIGNS) | set(spec.extra)
-    chars |= charset.chars_for_keys(strings, spec.keys)
-    if spec.kind == "text":
+def font_chars(recipe, strings):
+    chars = set(catalog.DIGIT_SIGNS) | set(recipe.extra)
+    chars |= charset.chars_for_keys(strings, recipe.keys)
+    if recipe.kind == "text":
         chars |= set(charset.ASCII_REPERTOIRE)
         chars |= charset.all_string_chars(strings)
-        if spec.open or not strings:
+        if recipe.open or not strings:
             chars |= set(charset.EUROPEAN_REPERTOIRE)
     return sorted(c for c in chars if charset.is_printable(c))
 
 
-def primary_chars(spec, strings):
+def primary_chars(recipe, strings):
     """The characters that keep the full size when a font cannot hold all at it."""
-    chars = set(catalog.DIGIT_SIGNS) | set(spec.extra) | set(charset.ASCII_REPERTOIRE)
-    chars |= charset.chars_for_keys(strings, spec.keys)
-    if spec.open or not strings:
+    chars = set(catalog.DIGIT_SIGNS) | set(recipe.extra) | set(charset.ASCII_REPERTOIRE)
+    chars |= charset.chars_for_keys(strings, recipe.keys)
+    if recipe.open or not strings:
         chars |= set(charset.EUROPEAN_REPERTOIRE)
     return chars
 
@@ -55,27 +55,27 @@ def render_set(chars, size, style, metrics):
 
 
 def build_font(args):
-    spec, strings, normal_dir = args
-    chars = font_chars(spec, strings)
+    recipe, strings, normal_dir = args
+    chars = font_chars(recipe, strings)
     missing = [c for c in chars if render.face_for(c) is None]
     chars = [c for c in chars if render.face_for(c) is not None]
 
-    size = spec.size
-    keep = primary_chars(spec, strings)
+    size = recipe.size
+    keep = primary_chars(recipe, strings)
     while True:
-        metrics = render.LineMetrics(size, spec.style)
-        if spec.kind == "text" and not spec.open:
-            main = render_set([c for c in chars if c in keep], size, spec.style, metrics)
+        metrics = render.LineMetrics(size, recipe.style)
+        if recipe.kind == "text" and not recipe.open:
+            main = render_set([c for c in chars if c in keep], size, recipe.style, metrics)
             others = [c for c in chars if c not in keep]
             steps = [s for s in SHRINK_STEPS if s <= catalog.SPARE_SCALE]
         else:
-            main = render_set(chars, size, spec.style, metrics)
+            main = render_set(chars, size, recipe.style, metrics)
             others = []
             steps = []
         page = bmfont.pack(main) if not others else None
         glyphs = main
         shrunk = 0
-        if page is None and spec.kind == "text":
+        if page is None and recipe.kind == "text":
             if not others:
                 # An open font that does not fit: keep the base repertoire at full size
                 # and draw the others a little smaller until everything fits.
@@ -83,7 +83,7 @@ def build_font(args):
                 others = [c for c in chars if c not in keep]
                 steps = SHRINK_STEPS
             for step in steps:
-                small = render_set(others, max(8, int(round(size * step))), spec.style, metrics)
+                small = render_set(others, max(8, int(round(size * step))), recipe.style, metrics)
                 page = bmfont.pack(main + small)
                 if page is not None:
                     glyphs = main + small
@@ -105,14 +105,14 @@ def build_font(args):
         if amount:
             kernings.append((first, second, amount))
 
-    fnt_path = os.path.join(normal_dir, spec.name)
+    fnt_path = os.path.join(normal_dir, recipe.name)
     os.makedirs(os.path.dirname(fnt_path), exist_ok=True)
-    base = os.path.splitext(os.path.basename(spec.name))[0]
+    base = os.path.splitext(os.path.basename(recipe.name))[0]
     png_name = base + ".png"
     png_path = os.path.join(os.path.dirname(fnt_path), png_name)
     bmfont.write_font(fnt_path, png_path, png_name, "DejaVu Sans", size, metrics, glyphs,
                       kernings, page)
-    return spec.name, len(glyphs), page, size, shrunk, missing
+    return recipe.name, len(glyphs), page, size, shrunk, missing
 
 
 def main():
@@ -126,7 +126,7 @@ def main():
         print("  no strings files in %s: text fonts get the base repertoire only" % normal_dir)
     else:
         print("  characters from strings files: %s" % " ".join(sorted(strings)))
-    jobs = [(spec, strings, normal_dir) for spec in catalog.FONTS]
+    jobs = [(recipe, strings, normal_dir) for recipe in catalog.FONTS]
     with Pool(min(len(jobs), os.cpu_count() or 1)) as pool:
         results = pool.map(build_font, jobs, chunksize=1)
     all_missing = set()

@@ -47,7 +47,7 @@ def build(job):
             ctx = effects.Context(name, work)
             buf = effects.EFFECTS[name](ctx)
             sr = ctx.sr
-            buf = dsp.normalize(buf, 0.89)
+            buf = dsp.normalize(buf, 0.86)
             if name not in effects.LOOPED:
                 buf = dsp.fade(buf, sr, 0.001, 0.012)
         wav = os.path.join(work, "final.wav")

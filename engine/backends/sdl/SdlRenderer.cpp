@@ -246,11 +246,20 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
     _batch.clip = _clips.back();
     _haveBatchState = true;
 
+    // Without custom blend modes, premultiplied colour is drawn as the straight colour it
+    // stands for: exact for fills and opaque texels.
+    const bool straighten = !_customBlend && t.blend == BlendFunc::alphaPremultiplied();
     auto convert = [&](const Vertex& v) {
         Vec2 p = _mapping.toPixels(v.pos);
         SDL_Vertex s;
         s.position = {clampCoord(p.x), clampCoord(p.y)};
         s.color = {v.color.r, v.color.g, v.color.b, v.color.a};
+        if (straighten && s.color.a > 0 && s.color.a < 255) {
+            const unsigned a = s.color.a;
+            s.color.r = uint8_t(std::min(255u, (s.color.r * 255u + a / 2) / a));
+            s.color.g = uint8_t(std::min(255u, (s.color.g * 255u + a / 2) / a));
+            s.color.b = uint8_t(std::min(255u, (s.color.b * 255u + a / 2) / a));
+        }
         s.tex_coord = {std::isfinite(v.uv.x) ? v.uv.x : 0.f, std::isfinite(v.uv.y) ? v.uv.y : 0.f};
         return s;
     };

@@ -50,7 +50,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
             w->_videoInit = true;
             w->_window = SDL_CreateWindow(config.title.c_str(), 0, 0, w->_frameWidth, w->_frameHeight,
                                           SDL_WINDOW_HIDDEN);
+            // Without this SDL would push every frame through a GL texture (and start a
+            // GL driver with its threads) just to keep a picture nobody sees.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
             if (w->_window) w->_sdlRenderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_SOFTWARE);
+            SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         }
         if (!w->_sdlRenderer) {
             // No offscreen driver here: draw on a surface of our own.

@@ -147,15 +147,18 @@ def _lut_ramp(fn):
 
 
 def grow(m, px, ss):
-    """Dilate a mask by px final pixels (rounded corners)."""
+    """Dilate a mask by px final pixels (rounded corners).
+
+    A box blur followed by a steep threshold: fast for any radius.  The threshold sits two
+    canvas pixels out, so thin strokes (small lettering) keep their shape."""
     if px <= 0:
         return m
     g = px * ss
-    d = int(g + 2 * ss)
+    d = int(g + 2)
     b = m.filter(ImageFilter.BoxBlur(d))
     vg = 255.0 * (d - g) / (2.0 * d)
     k = 2.0 * d / 255.0
-    return b.point(_lut_ramp(lambda v: 128 + 255 * (v - vg) * k))
+    return union(m, b.point(_lut_ramp(lambda v: 128 + 255 * (v - vg) * k)))
 
 
 def shrink(m, px, ss):

@@ -272,6 +272,8 @@ def nine_panel(w, h, top, bottom, border, radius, bw=4, outline=OUTLINE, ss=3, s
     """A nine-slice friendly frame: corners inside the outer third, uniform edges and centre."""
     p = Pic(w, h, ss=ss)
     pad = 2
+    # the rounded corners stay inside the outer third, whatever insets the game picks there
+    radius = min(radius, min(w, h) / 3.0 - pad - 1.5)
     outer = p.rrect(pad, pad, w - pad, h - pad, radius)
     if outline:
         p.paint(outer, outline)

@@ -49,7 +49,7 @@ INK = Style([(0.0, "#5a3b2c"), (1.0, "#33201a")])
 INK_BLUE = Style([(0.0, "#2d4a7a"), (1.0, "#1c2c4e")])
 
 
-class FontSpec:
+class FontRecipe:
     def __init__(self, name, kind, size, style, keys=(), extra="", open_=False):
         self.name = name
         self.open = open_
@@ -61,22 +61,22 @@ class FontSpec:
 
 
 def D(name, size, style, extra="", keys=()):
-    return FontSpec(name, "digits", size, style, keys, extra)
+    return FontRecipe(name, "digits", size, style, keys, extra)
 
 
 def T(name, size, style, keys=()):
-    return FontSpec(name, "text", size, style, keys)
+    return FontRecipe(name, "text", size, style, keys)
 
 
 def OPEN(name, size, style, keys=()):
-    return FontSpec(name, "text", size, style, keys, open_=True)
+    return FontRecipe(name, "text", size, style, keys, open_=True)
 
 
 FONTS = [
     # Numbers
     D("fonts/ComboScoreFont.fnt", 36, GOLD),
     D("fonts/LevelDigital.fnt", 26, WHITE),
-    D("fonts/StarProgressDigital.fnt", 22, WHITE),
+    D("fonts/StarProgressDigital.fnt", 22, PINK),
     D("fonts/ScoreFlyingFont.fnt", 34, GOLD),
     D("fonts/GameOverDigital.fnt", 32, WHITE),
     D("fonts/BestScoreNumber.fnt", 28, CYAN),
@@ -100,7 +100,7 @@ FONTS = [
     D("fonts/RewardOffPropsPriceFont.fnt", 36, GOLD, keys=("CoinsPriceText",)),
     D("fonts/RewardOffPropsInsteadFont.fnt", 26, SILVER, keys=("InsteadOfPrice",)),
     D("fonts/RewardOffPropsCountFont.fnt", 30, WHITE),
-    D("fonts/ShareForBonusFont.fnt", 28, GOLD),
+    D("fonts/ShareForBonusFont.fnt", 28, GREEN),
     D("fonts/ShareScoreFont.fnt", 56, GOLD_BIG, keys=("ShareScoreOnImage",)),
 
     # Texts
@@ -143,7 +143,7 @@ FONTS = [
     OPEN("fonts/BottomTextAtMainScene.fnt", 24, WHITE_THIN),
     T("fonts/UpgradeLevelDesText.fnt", 26, WHITE, ("YouHaveReachedLevel",)),
     T("fonts/RankUpTipFont.fnt", 28, WHITE, ("RankUpTitle", "RankUpTitle2", "RankIsTitle", "RankIsNumber")),
-    T("UnlockPropsTitleFont.fnt", 34, GOLD, ("UnlockPropsName%d", "UnlockNewPropsText")),
+    T("UnlockPropsTitleFont.fnt", 34, PURPLE, ("UnlockPropsName%d", "UnlockNewPropsText")),
     T("fonts/ShopMenuText.fnt", 30, WHITE,
       ("ShopTopRightButtonText", "ShopTopRightButtonTextGolden", "ShopTopRightButtonTextSilver")),
     T("fonts/ShareSocialPlatform.fnt", 20, WHITE_THIN, ("ShareText%d",)),

@@ -67,14 +67,14 @@ def checker(size, a=(58, 52, 92, 255), b=(74, 66, 112, 255), step=16):
     return img
 
 
-def samples_for(spec, strings):
-    if spec.kind == "digits":
+def samples_for(recipe, strings):
+    if recipe.kind == "digits":
         lines = ["0123456789", "+125 x3 \u00d710 99% 1,280 12:05"]
     else:
         lines = ["Level 12 - Target 3000", "AVATAR Toy Wave, jumpy fox!"]
     for lang in ("zh", "ru", "jp", "ko", "hu", "ge"):
         table = strings.get(lang, {})
-        for key in spec.keys:
+        for key in recipe.keys:
             hits = [v for k, v in sorted(table.items()) if charset.key_matches(key, k)]
             if hits:
                 lines.append(hits[0].split("\n")[0][:40])
@@ -88,17 +88,17 @@ def main():
     normal = os.path.join(res, "normal")
     strings = charset.read_all_strings(normal)
     os.makedirs(out, exist_ok=True)
-    for spec in catalog.FONTS:
-        if wanted and os.path.basename(spec.name) not in wanted:
+    for recipe in catalog.FONTS:
+        if wanted and os.path.basename(recipe.name) not in wanted:
             continue
-        path = os.path.join(normal, spec.name)
+        path = os.path.join(normal, recipe.name)
         font = parse_fnt(path)
         page = Image.open(os.path.join(os.path.dirname(path), font["file"])).convert("RGBA")
-        lines = samples_for(spec, strings)
+        lines = samples_for(recipe, strings)
         lh = font["lineHeight"]
         width = max(page.width, 900)
         top = lh * len(lines) + 20
-        dark_ink = spec.style.outline is None
+        dark_ink = recipe.style.outline is None
         if dark_ink:
             canvas = checker((width, top + page.height), (236, 226, 206, 255), (250, 244, 230, 255))
         else:
@@ -106,7 +106,7 @@ def main():
         for i, text in enumerate(lines):
             draw_text(canvas, font, page, text, 10, 10 + i * lh)
         canvas.alpha_composite(page, (0, top))
-        name = os.path.splitext(os.path.basename(spec.name))[0]
+        name = os.path.splitext(os.path.basename(recipe.name))[0]
         canvas.save(os.path.join(out, name + ".png"))
 
 

@@ -186,7 +186,7 @@ EMITTERS = {
         GLOW, duration=-1, max_particles=22, life=0.9, life_var=0.25, kind=RADIAL,
         angle=90, angle_var=180, max_radius=34, max_radius_var=6, min_radius=2,
         spin=200, spin_var=40,
-        start_size=14, start_size_var=5, end_size=4,
+        start_size=20, start_size_var=6, end_size=5,
         start=(0.55, 0.9, 1, 0.9), start_var=(0.2, 0.1, 0, 0.1),
         finish=(0.4, 0.55, 1, 0)),
 

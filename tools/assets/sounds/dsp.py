@@ -139,6 +139,10 @@ def perc(buf, sr, attack=0.002, decay=0.1, hold=0.0):
         else:
             g *= k
             out[i] = buf[i] * g
+    # A short fade at the very end so a cut-off tail never clicks.
+    tail = min(n, int(0.004 * sr))
+    for i in range(tail):
+        out[n - 1 - i] *= i / float(tail)
     return out
 
 

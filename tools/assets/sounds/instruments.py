@@ -87,16 +87,12 @@ def pluck(freq, seconds, sr, seed=1, damping=0.996, brightness=0.5):
     n = int(seconds * sr)
     out = [0.0] * n
     idx = 0
-    prev = 0.0
     for i in range(n):
         cur = buf[idx]
         nxt = buf[(idx + 1) % period]
-        val = damping * 0.5 * (cur + nxt)
-        buf[idx] = val
+        buf[idx] = damping * 0.5 * (cur + nxt)
         out[i] = cur
         idx = (idx + 1) % period
-        prev = val
-    del prev
     return dsp.fade(out, sr, 0.001, 0.02)
 
 

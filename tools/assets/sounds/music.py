@@ -17,7 +17,7 @@ WARM_TABLE = dsp.wavetable([(1, 1.0), (2, 0.5), (3, 0.25), (4, 0.12), (6, 0.05)]
 BELL_TABLE = dsp.wavetable([(1, 1.0), (2, 0.25), (3, 0.3), (4.0, 0.1), (6, 0.06)])
 LEAD_TABLE = dsp.wavetable([(1, 1.0), (2, 0.45), (3, 0.3), (4, 0.18), (5, 0.12), (6, 0.07), (7, 0.04)])
 BASS_TABLE = dsp.wavetable([(1, 1.0), (2, 0.35), (3, 0.12)])
-MALLET_TABLE = dsp.wavetable([(1, 1.0), (4, 0.12), (10, 0.03)])
+MALLET_TABLE = dsp.wavetable([(1, 1.0), (3, 0.06), (4, 0.1)])
 
 CHORDS = {
     # name: notes (root position, close voicing around the middle register)
@@ -69,7 +69,7 @@ def mallet(freq, seconds=0.45, tau=0.12, table=MALLET_TABLE):
 
 
 def bell_note(freq, seconds=0.7, tau=0.25):
-    body = dsp.fm(freq, 3.5, 1.4, seconds, SR, index_decay=0.12)
+    body = dsp.fm(freq, 3.5, 1.0, seconds, SR, index_decay=0.1)
     n = len(body)
     return dsp.multiply(body, dsp.decay_shape(n, SR, 0.002, tau))
 
@@ -304,7 +304,7 @@ def render(name, workdir):
     dry = os.path.join(workdir, tag + "_music_dry.wav")
     wet = os.path.join(workdir, tag + "_music_wet.wav")
     dsp.write_wav(dry, dsp.gain(buf + buf, 0.6), SR)
-    subprocess.run(SOX + [dry, wet, "reverb", "45", "50", "80", "100", "8", "-9",
+    subprocess.run(SOX + [dry, wet, "lowpass", "6500", "reverb", "45", "50", "80", "100", "8", "-9",
                           "trim", "%ds" % song.length, "%ds" % song.length], check=True)
     out, _ = dsp.read_wav(wet)
     return dsp.normalize(out[:song.length], 0.8)

@@ -36,6 +36,7 @@ def roomy(buf, sr, workdir, tag, reverberance=35, room=40, wet_db=-8):
     dst = os.path.join(workdir, tag + "_wet.wav")
     dsp.write_wav(src, dsp.gain(buf, 0.7), sr)
     subprocess.run(SOX + [src, dst, "pad", "0", "0.6", "reverb", str(reverberance), "50",
-                          str(room), "100", "0", str(wet_db)], check=True)
+                          str(room), "100", "0", str(wet_db),
+                          "reverse", "silence", "1", "0.005", "-58d", "reverse"], check=True)
     out, _ = dsp.read_wav(dst)
     return out

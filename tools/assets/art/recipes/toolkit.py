@@ -176,20 +176,16 @@ def thumb(d=300):
     return D.clip(p.done(), m.done())
 
 
-@files('unlock_tips')
-def unlock_tip_files():
-    """The pictures of the Combo unlock pages (loaded as files)."""
-    out = {}
+def _register_files():
+    """Each plain picture is its own job, so that they are drawn side by side."""
     for k in range(1, 10):
-        out['UnlockPropTip%d.png' % k] = unlock_tip(k)
-    out['UnlockPropTip2_EN.png'] = unlock_tip(2, 'en')
-    return out
-
-
-@files('share_pictures')
-def share_picture_files():
-    """The pictures handed to the share service (the game reads them from its assets)."""
-    out = {'weixin_ad_thumb.png': thumb()}
+        files('UnlockPropTip%d' % k)(lambda k=k: {'UnlockPropTip%d.png' % k: unlock_tip(k)})
+    files('UnlockPropTip2_EN')(lambda: {'UnlockPropTip2_EN.png': unlock_tip(2, 'en')})
+    files('weixin_ad_thumb')(lambda: {'weixin_ad_thumb.png': thumb()})
     for lang in L.LANGS:
-        out[L.frame_name('ShareAppImage', lang)] = share_app_image(L.text('ShareAppImage', lang), lang)
-    return out
+        # the picture handed to the share service, in each language
+        files('ShareAppImage_' + lang)(
+            lambda lang=lang: {L.frame_name('ShareAppImage', lang): share_app_image(L.text('ShareAppImage', lang), lang)})
+
+
+_register_files()

@@ -1,0 +1,271 @@
+// Touches on the board, the same-colour group, the selection of the select-then-confirm
+// mode, and popping a group star by star.
+#include <algorithm>
+#include <cstdio>
+
+#include "classic/ClassicText.h"
+#include "classic/PlayScene.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "platform/LocalizedString.h"
+#include "sound/GameSoundManager.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kBoomParticleZ = 5000;
+}
+
+bool PlayScene::onBoardTouchBegan(Touch* touch, Event* event) {
+    if (_isFrozen) return true;
+    if (!checkAllShiftingOver()) return true;
+    const Vec2 point = _boardLayer->convertToNodeSpace(touch->getLocation());
+    for (int row = 0; row < _rows; ++row) {
+        for (int column = 0; column < _columns; ++column) {
+            TSprite* star = cellOf(column, row).star.get();
+            if (!star || !star->getBoundingBox().containsPoint(point)) continue;
+            // A group that is still falling cannot be touched yet.
+            if (checkWetherAnyRelativeSelectedStarDropping(star)) continue;
+            RefPtr<TSprite> keep(star);
+            const int prop = isAnyBonusClicked();
+            if (prop != -1) {
+                removeTipCircleIfNeeded();
+                handleStarFuncUnderBonusClicked(prop, star);
+            } else {
+                handleVelmoraFunc(star, point);
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+void PlayScene::handleVelmoraFunc(TSprite* star, const Vec2& point) {
+    if (_classicClickMode == kClickModeSingle) {
+        if (star->_isSelected) return;  // its group is popping
+        if (!checkAllMatchedStar(star, true)) return;
+        _boomPitch = classic::kPopPitchStart;
+        _isEndLevelBooming = false;
+        removeTipCircleIfNeeded();
+        _lastTouchPoint = point;
+        handleBoomingStar();
+        return;
+    }
+    if (!star->_isSelected) {
+        removeTipCircleIfNeeded();
+        resetStarArraySelected();
+        if (checkAllMatchedStar(star, true)) handleSelectedStar();
+        return;
+    }
+    // A second tap on the shown group pops exactly that group.
+    _boomPitch = classic::kPopPitchStart;
+    _isEndLevelBooming = false;
+    removeTipCircleIfNeeded();
+    checkAllMatchedStar(star, false);
+    checkAllMatchedStar(star, true);
+    _lastTouchPoint = point;
+    handleBoomingStar();
+}
+
+bool PlayScene::checkAllMatchedStar(TSprite* star, bool flag) {
+    StarArray stack;
+    stack.reserve(10);
+    stack.emplace_back(star);
+    bool grown = false;
+    while (!stack.empty()) {
+        RefPtr<TSprite> s = stack.back();
+        if (checkWetherStarMatched(s.get(), &stack, flag)) grown = true;
+        s->_isSelected = flag;
+        stack.erase(std::find(stack.begin(), stack.end(), s));
+    }
+    if (!grown) star->_isSelected = !flag;
+    return grown;
+}
+
+bool PlayScene::checkWetherStarMatched(TSprite* star, StarArray* array, bool flag) {
+    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};  // left, right, up, down
+    bool found = false;
+    for (const auto& step : kSteps) {
+        const int column = star->_column + step[0];
+        const int row = star->_row + step[1];
+        if (!classic::isInside(column, row)) continue;
+        TSprite* n = cellOf(column, row).star.get();
+        if (!n || n->_starColor != star->_starColor) continue;
+        if (!array) return true;
+        if (n->_isSelected == flag) continue;
+        n->_isSelected = flag;
+        array->emplace_back(n);
+        found = true;
+    }
+    return found;
+}
+
+void PlayScene::resetStarArraySelected() {
+    bool cleared = false;
+    for (StarCell& cell : _starCells) {
+        TSprite* s = cell.star.get();
+        if (!s || !s->_isSelected || s->_isBooming) continue;
+        s->_isSelected = false;
+        s->_isJumping = false;
+        s->removeChildByTag(kStarBorderTag);
+        cleared = true;
+    }
+    // The score of a group that is no longer shown goes with it.
+    if (cleared && _groupScoreLabel) _groupScoreLabel->setVisible(false);
+}
+
+void PlayScene::handleSelectedStar() {
+    int count = 0;
+    const float hop = classic::selectHopHeight(_screenResolutionType);
+    for (StarCell& cell : _starCells) {
+        TSprite* s = cell.star.get();
+        if (!s || !s->_isSelected || s->_isBooming) continue;
+        ++count;
+        if (!s->getChildByTag(kStarBorderTag)) {
+            if (RefPtr<Sprite> border = Sprite::createWithSpriteFrameName("StarBorder.png")) {
+                border->setPosition(s->getContentSize().width / 2, s->getContentSize().height / 2);
+                s->addChild(border.get(), 1, kStarBorderTag);
+            }
+        }
+        s->_isJumping = true;
+        s->runAction(Sequence::create(JumpTo::create(classic::kSelectHopDuration, Vec2(cell.x, cell.y), hop, 1),
+                                      CallFuncN::create([this](Node* n) { bounceToSourcePos(static_cast<TSprite*>(n)); })));
+    }
+    GameSoundManager::getInstance()->playEffectEx("StarSelect.wav.OGG", false, 1.0f, 0.0f, 1.0f);
+    if (!_isFullGame || !_groupScoreLabel) return;
+    _groupScoreLabel->setString(
+        classic::formatWithIntegers(LocalizedString("CurrentStarGroupScore"), {count, classic::groupScore(count)}));
+    _groupScoreLabel->stopAllActions();
+    _groupScoreLabel->setVisible(true);
+    _groupScoreLabel->setPosition(_topTipDefaultPoint);
+    _topTipPoint = getTopTipMessagePoint();
+    _groupScoreLabel->runAction(EaseElasticOut::create(MoveTo::create(0.5f, _topTipPoint), 0.32f));
+}
+
+void PlayScene::bounceToSourcePos(TSprite* star) {
+    const StarCell& cell = cellOf(star->_column, star->_row);
+    star->setPosition(cell.x, cell.y);
+    star->_isJumping = false;
+    checkBlankVolumn(false);
+}
+
+int PlayScene::getBoomingStarCount() {
+    int n = 0;
+    for (const StarCell& cell : _starCells)
+        if (cell.star && cell.star->_isSelected && !cell.star->_isBooming) ++n;
+    return n;
+}
+
+void PlayScene::cleanBoomStarPosXGroup() { _boomStarPosXGroup.fill(0); }
+
+void PlayScene::handleBoomingStar() {
+    cleanBoomStarPosXGroup();
+    const int n = getBoomingStarCount();
+    StarArray queued;
+    for (int row = 0; row < _rows; ++row) {
+        for (int column = 0; column < _columns; ++column) {
+            TSprite* s = cellOf(column, row).star.get();
+            if (!s || !s->_isSelected || s->_isBooming) continue;
+            if (!s->getChildByTag(kStarBorderTag)) {
+                if (RefPtr<Sprite> border = Sprite::createWithSpriteFrameName("StarBorder.png")) {
+                    border->setPosition(s->getContentSize().width / 2, s->getContentSize().height / 2);
+                    s->addChild(border.get(), 1, kStarBorderTag);
+                }
+            }
+            s->_isBooming = true;
+            _boomStarPosXGroup[static_cast<size_t>(column)] = 1;
+            queued.emplace_back(s);
+        }
+    }
+    for (size_t i = 0; i < queued.size(); ++i) {
+        TSprite* s = queued[i].get();
+        if (!_isFullGame) continue;
+        const bool last = static_cast<int>(i) == n - 1;
+        s->runAction(Sequence::create(DelayTime::create(classic::popDelay(static_cast<int>(i))),
+                                      CallFuncN::create([this, last, n](Node* node) {
+                                          TSprite* star = static_cast<TSprite*>(node);
+                                          starBoomBeginCall(star);
+                                          if (last) checkToShowRewardEffect(star, n);
+                                      })));
+        scoreFlyingAnimation(static_cast<int>(i), s);
+    }
+    if (!_isFullGame) {
+        // The miniature board pops the whole group at once, once every star is queued.
+        for (const RefPtr<TSprite>& s : queued) starBoomBeginCall(s.get());
+        return;
+    }
+    if (!queued.empty()) {
+        saveDataAndUpdateCurrentScoreAtBar(n);
+        if (_groupScoreLabel) {
+            _groupScoreLabel->stopAllActions();
+            _groupScoreLabel->setString("");
+            _groupScoreLabel->setVisible(false);
+        }
+    }
+}
+
+void PlayScene::starBoomBeginCall(TSprite* star) {
+    RefPtr<TSprite> keep(star);
+    float pitch = 1.0f;
+    if (!_isEndLevelBooming) pitch = classic::advancePopPitch(_boomPitch);
+    explodeStar(star, pitch);
+    checkWetherBoomOverThenPrepareStarDrop();
+}
+
+void PlayScene::explodeStar(TSprite* star, float pitch) {
+    createBoomParticleOnStar(star, false, 0);
+    GameSoundManager::getInstance()->playEffectEx("StarBoom.caf.OGG", false, pitch, 0.0f, 1.0f);
+    star->setVisible(false);
+    if (classic::isInside(star->_column, star->_row)) {
+        StarCell& cell = cellOf(star->_column, star->_row);
+        if (cell.star.get() == star) cell.star.reset();
+    }
+    star->_isBooming = false;
+    star->removeFromParent();
+}
+
+void PlayScene::createBoomParticleOnStar(TSprite* star, bool allAtOnce, int restStars) {
+    if (!_isFullGame) return;
+    char texture[24];
+    std::snprintf(texture, sizeof texture, "starAtom%d.png", star->_starColor);
+    // Stars blown up together make smaller bursts the more of them there are.
+    float scale = _resolutionScale;
+    if (allAtOnce && restStars > 0) scale *= std::clamp(10.0f / static_cast<float>(restStars), 0.4f, 1.0f);
+    addParticle("starBoomParticle.plist", star->getPosition(), kBoomParticleZ, scale, texture);
+}
+
+void PlayScene::checkWetherBoomOverThenPrepareStarDrop() {
+    for (const StarCell& cell : _starCells)
+        if (cell.star && cell.star->_isSelected && cell.star->_isBooming) return;
+    checkWetherNeedStarDrop();
+}
+
+bool PlayScene::checkWetherAnyRelativeSelectedStarDropping(TSprite* star) {
+    if (star->_isDropping) return true;
+    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    StarArray stack{RefPtr<TSprite>(star)};
+    StarArray visited{RefPtr<TSprite>(star)};
+    star->_isDropVisited = true;
+    bool dropping = false;
+    while (!stack.empty() && !dropping) {
+        RefPtr<TSprite> s = stack.back();
+        stack.pop_back();
+        for (const auto& step : kSteps) {
+            const int column = s->_column + step[0];
+            const int row = s->_row + step[1];
+            if (!classic::isInside(column, row)) continue;
+            TSprite* n = cellOf(column, row).star.get();
+            if (!n || n->_isDropVisited || n->_starColor != s->_starColor) continue;
+            if (n->_isDropping) {
+                dropping = true;
+                break;
+            }
+            n->_isDropVisited = true;
+            visited.emplace_back(n);
+            stack.emplace_back(n);
+        }
+    }
+    for (const RefPtr<TSprite>& s : visited) s->_isDropVisited = false;
+    return dropping;
+}

@@ -1,0 +1,122 @@
+// The condition dialog: a question with one or two answers over a dimmed, frozen screen.
+#include "app/SettingsKeys.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+#include "ui/TextFormat.h"
+#include "ui/UtilityDialogs.h"
+
+using namespace engine;
+
+namespace UtilityTool {
+
+namespace {
+constexpr const char* kSheet = "ModelDialogRes.plist";
+constexpr const char* kSheetTexture = "ModelDialogRes.pvr.ccz";
+constexpr const char* kButtonFont = "DialogButtonFont.fnt";
+constexpr const char* kMessageFont = "DialogMessageBlackFont.fnt";
+
+void freeze(Node* sceneLayer, bool frozen) {
+    if (auto* screen = dynamic_cast<PublicSceneProtocol*>(sceneLayer)) screen->setFrozenCurrentScene(frozen);
+}
+}  // namespace
+
+MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuCallback& onBlue,
+                                      const MenuCallback& onYellow, const MenuCallback& onClose,
+                                      const std::string& messageFormat, const char* blueText, const char* yellowText,
+                                      kScreenResolutionTypes resolutionType, MenuTouchScaleDelegate* touchDelegate,
+                                      bool smallText) {
+    if (!sceneLayer) return nullptr;
+    RefPtr<Node> keep(sceneLayer);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kSheetTexture);
+    freeze(sceneLayer, true);
+
+    Director* director = Director::getInstance();
+    const Size visible = director->getVisibleSize();
+    // 1.-2. The dimming layer; it also keeps touches from reaching the screen behind it.
+    RefPtr<LayerColor> dim = LayerColor::create(Color4B(0, 0, 0, 0), visible.width, visible.height);
+    dim->setPosition(sceneLayer->convertToNodeSpace(director->getVisibleOrigin()));
+    dim->runAction(FadeTo::create(0.1f, darker ? 216 : 165));
+    RefPtr<EventListenerTouchOneByOne> blocker = EventListenerTouchOneByOne::create();
+    blocker->setSwallowTouches(true);
+    blocker->onTouchBegan = [](Touch*, Event*) { return true; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, dim.get());
+    sceneLayer->addChild(dim.get(), ui_tags::kConditionDialogDepth, ui_tags::kConditionDialog);
+
+    // 3. The dialog drops in from a little above the centre.
+    RefPtr<Node> background = Sprite::createWithSpriteFrameName("ProgressDialogBg.png");
+    if (!background) {
+        background = Node::create();
+        background->setAnchorPoint({0.5f, 0.5f});
+        background->setContentSize(Size(visible.width * 0.8f, visible.width * 0.6f));
+    }
+    const Size size = background->getContentSize();
+    const Vec2 centre(visible.width / 2, visible.height / 2);
+    background->setPosition(centre.x, centre.y + size.height / 9);
+    background->setVisible(false);
+    background->runAction(Sequence::create(Show::create(), EaseElasticOut::create(MoveTo::create(0.5f, centre))));
+    dim->addChild(background.get());
+
+    // 4. Buttons.
+    MenuItemSprite* last = nullptr;
+    float messageHeight = 0.605f;
+    auto button = [&](const char* frame, const MenuCallback& cb, const char* text, float textScale, float x, float y,
+                      int tag) {
+        MenuItemSprite* item =
+            addMenuSprite(frame, nullptr, nullptr, cb, background.get(), touchDelegate, Vec2(size.width * x, size.height * y),
+                          1, true, true, text, kButtonFont, Vec2(), textScale, resolutionType, false, true, tag);
+        if (item) {
+            item->setScale(0.95f);
+            last = item;
+        }
+    };
+    if (blueText) {
+        button("DialogButtonBlueAtProgress.png", onBlue, blueText, 0.93f, 0.33f, 0.35f, ui_tags::kConditionBlueButton);
+        button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.93f, 0.63f, 0.35f,
+               ui_tags::kConditionYellowButton);
+        messageHeight = 0.63f;
+    } else {
+        button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.85f, 0.5f, 0.325f,
+               ui_tags::kConditionYellowButton);
+    }
+
+    // 5. The message; a format may show the current Classic level with %d.
+    const int level = UserDefault::getInstance()->getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey);
+    const std::string message = formatText(messageFormat, {int64_t(level)});
+    RefPtr<Label> label = Label::createWithBMFont(kMessageFont, message, TextHAlignment::Center, size.width * 0.8f);
+    label->setPosition(size.width / 2, size.height * messageHeight + label->getContentSize().height / 10);
+    if (smallText) label->setScale(0.85f);
+    background->addChild(label.get());
+
+    // 6. Decoration.
+    if (RefPtr<Sprite> star = Sprite::createWithSpriteFrameName("ProgressDialogStar.png")) {
+        star->setPosition(size.width * 0.48f, size.height * 1.05f);
+        background->addChild(star.get(), 10);
+    }
+
+    // 7. The close button.
+    if (onClose) {
+        if (MenuItemSprite* close = addMenuSprite("CloseProgressDialog.png", nullptr, nullptr, onClose, background.get(),
+                                                  touchDelegate, Vec2(size.width * 0.93f, size.height * 0.88f), 1, true,
+                                                  true, nullptr, nullptr, Vec2(), 1.0f, resolutionType, true, true, 0))
+            last = close;
+    }
+    return last;
+}
+
+void closeConditionDialog(Node* sceneLayer, bool frozen) {
+    if (!sceneLayer) return;
+    RefPtr<Node> keep(sceneLayer);
+    sceneLayer->removeChildByTag(ui_tags::kConditionDialog);
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
+    TextureCache::getInstance()->removeTextureForKey(kSheetTexture);
+    freeze(sceneLayer, frozen);
+}
+
+}  // namespace UtilityTool

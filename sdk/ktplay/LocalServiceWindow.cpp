@@ -1,0 +1,113 @@
+#include "ktplay/LocalServiceWindow.h"
+
+#include <utility>
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+
+using namespace engine;
+
+namespace ktplay {
+namespace {
+
+constexpr float kPanelWidth = 520;
+constexpr float kPanelHeight = 340;
+constexpr float kButtonWidth = 200;
+constexpr float kButtonHeight = 64;
+constexpr float kButtonGap = 40;
+
+RefPtr<Node> buttonFace(const std::string& title, Color4B colour) {
+    RefPtr<LayerColor> face = LayerColor::create(colour, kButtonWidth, kButtonHeight);
+    RefPtr<Label> label = Label::createWithSystemFont(title, "Helvetica-Bold", 28);
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition(kButtonWidth / 2, kButtonHeight / 2);
+    face->addChild(label.get());
+    return face;
+}
+
+}  // namespace
+
+RefPtr<LocalServiceWindow> LocalServiceWindow::create(const std::string& title, const std::string& text,
+                                                      std::vector<Button> buttons) {
+    auto w = makeRef<LocalServiceWindow>();
+    Director* d = Director::getInstance();
+    w->initWithColor({0, 0, 0, 160}, d->getVisibleSize().width, d->getVisibleSize().height);
+    w->setPosition(d->getVisibleOrigin());
+    w->_buttons = std::move(buttons);
+    w->build(title, text);
+    return w;
+}
+
+void LocalServiceWindow::build(const std::string& title, const std::string& text) {
+    const Size area = getContentSize();
+    RefPtr<LayerColor> panel = LayerColor::create({38, 44, 70, 255}, kPanelWidth, kPanelHeight);
+    panel->setPosition((area.width - kPanelWidth) / 2, (area.height - kPanelHeight) / 2);
+    addChild(panel.get(), 1, kPanelTag);
+
+    RefPtr<Label> heading = Label::createWithSystemFont(title, "Helvetica-Bold", 34);
+    heading->setAnchorPoint({0.5f, 0.5f});
+    heading->setPosition(kPanelWidth / 2, kPanelHeight - 44);
+    panel->addChild(heading.get(), 1, kTitleTag);
+
+    RefPtr<Label> body = Label::createWithSystemFont(text, "Helvetica", 24, Size(kPanelWidth - 60, 0),
+                                                     TextHAlignment::Center);
+    body->setAnchorPoint({0.5f, 0.5f});
+    body->setPosition(kPanelWidth / 2, kPanelHeight / 2 + 10);
+    panel->addChild(body.get(), 1, kTextTag);
+
+    RefPtr<Menu> menu = Menu::create();
+    menu->setPosition(0, 0);
+    const float rowWidth = _buttons.size() * kButtonWidth + (_buttons.size() ? (_buttons.size() - 1) * kButtonGap : 0);
+    float x = (kPanelWidth - rowWidth) / 2;
+    for (size_t i = 0; i < _buttons.size(); ++i) {
+        RefPtr<Node> normal = buttonFace(_buttons[i].title, {70, 130, 220, 255});
+        RefPtr<Node> selected = buttonFace(_buttons[i].title, {40, 90, 170, 255});
+        RefPtr<MenuItemSprite> item =
+            MenuItemSprite::create(normal.get(), selected.get(), [this, i](Ref*) { pressed(i); });
+        item->setPosition(x + kButtonWidth / 2, 30 + kButtonHeight / 2);
+        menu->addChild(item.get(), 0, kFirstButtonTag + int(i));
+        x += kButtonWidth + kButtonGap;
+    }
+    panel->addChild(menu.get(), 2, kMenuTag);
+
+    // The cover takes every touch the buttons do not, so nothing underneath reacts.
+    _cover = EventListenerTouchOneByOne::create();
+    _cover->setSwallowTouches(true);
+    _cover->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_cover, this);
+}
+
+bool LocalServiceWindow::presentOnRunningScene() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    scene->addChild(this, kZOrder);
+    return true;
+}
+
+void LocalServiceWindow::close() {
+    _finished = true;
+    if (getParent()) removeFromParent();
+}
+
+void LocalServiceWindow::pressed(size_t index) {
+    if (_finished || index >= _buttons.size()) return;
+    RefPtr<LocalServiceWindow> keep(this);
+    std::function<void()> action = _buttons[index].action;
+    close();
+    if (action) action();
+}
+
+void LocalServiceWindow::detachHandlers() {
+    for (Button& b : _buttons) b.action = nullptr;
+    onDismissed = nullptr;
+}
+
+void LocalServiceWindow::onExit() {
+    LayerColor::onExit();
+    if (_finished) return;
+    _finished = true;
+    if (auto dismissed = std::move(onDismissed)) dismissed();
+}
+
+}  // namespace ktplay

@@ -1,0 +1,1 @@
+"""Bitmap-font generator: catalogue, TrueType helpers, glyph rendering, page packing."""

@@ -1,0 +1,1 @@
+"""Particle emitters and their textures."""

@@ -1,0 +1,1 @@
+"""Sound synthesis: effects, voices, music loops and the Ogg writer fix-up."""
