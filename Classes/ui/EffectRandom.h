@@ -1,6 +1,7 @@
 #pragma once
 // Draws for the effects, from the game's one random source.
 #include <array>
+#include <cmath>
 
 #include "engine/Geometry.h"
 #include "engine/Random.h"

@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "sound/GameSoundManager.h"
 
@@ -45,7 +46,7 @@ void GameApp::createFireworksEffect(Node* ignoredNode, Node* parent) {
     (void)ignoredNode;
     if (!parent) return;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("EffectRes.plist", "EffectRes.pvr.ccz");
-    const std::vector<int> places = classic::createRandomNumberInArray(kFireworksBursts, 8, [] { return arc4random(); });
+    const std::vector<int> places = classic::createRandomNumberInArray(kFireworksBursts, 8, [] { return engine::arc4random(); });
     const std::vector<int> delays =
         classic::createRandomNumberInArray(kFireworksBursts, 8, [] { return static_cast<uint32_t>(engine::lrand48()); });
     for (int i = 0; i < kFireworksBursts && i < int(places.size()) && i < int(delays.size()); ++i) {
@@ -63,9 +64,9 @@ void GameApp::fireFireworks(Node* parent, int place, int burst) {
     const BurstPlace& p = (pad ? kPadPlaces : kPhonePlaces)[size_t(place)];
     const Vec2 at(p.x, Director::getInstance()->getVisibleSize().height * p.height);
     const float size = pad ? 2.0f : 1.0f;
-    const float f = 0.8f + 0.1f * float(arc4random() % 4);
+    const float f = 0.8f + 0.1f * float(engine::arc4random() % 4);
     char name[32];
-    std::snprintf(name, sizeof name, "FireworksEffect%u.png", arc4random() % 5 + 1);
+    std::snprintf(name, sizeof name, "FireworksEffect%d.png", int(engine::arc4random() % 5) + 1);
     if (RefPtr<Sprite> flash = Sprite::createWithSpriteFrameName(name)) {
         flash->setPosition(at);
         flash->setScale(0.1f * size);
@@ -74,7 +75,7 @@ void GameApp::fireFireworks(Node* parent, int place, int burst) {
                                           RemoveSelf::create()));
         parent->addChild(flash.get(), 3);
     }
-    std::snprintf(name, sizeof name, "FireworksSound%u.caf.OGG", arc4random() % 3 + 1);
+    std::snprintf(name, sizeof name, "FireworksSound%d.caf.OGG", int(engine::arc4random() % 3) + 1);
     GameSoundManager::getInstance()->playEffectEx(name, false, 1.0f, 0.0f, 1.0f);
     RefPtr<ParticleSystem> sparks = ParticleSystem::create("FireworksEnding.plist");
     sparks->setPosition(at);

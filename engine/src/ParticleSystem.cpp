@@ -29,7 +29,8 @@ int cleanCount(double v) {
     return int(std::min(v, double(ParticleSystem::kMaxParticles)));
 }
 
-float cleanLife(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, ParticleSystem::kMaxLife) : 0.f; }
+// NaN reads as 0; an endless life is held to the longest one.
+float cleanLife(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, ParticleSystem::kMaxLife); }
 
 // Negative means endless; so does anything beyond any sensible effect.
 float cleanDuration(float v) {

@@ -86,7 +86,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         auto frame = SpriteFrame::create(texture, *rect, rotated, offset.value_or(Vec2()), source.value_or(rect->size));
         frame->setName(names[i]);
         _frames[names[i]] = frame;
-        owned.insert(names[i]);
+        owned[names[i]] = frame;
     }
     return true;
 }
@@ -94,8 +94,18 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = _framesByPlist.find(plist);
     if (it == _framesByPlist.end()) return;
-    for (auto& name : it->second) _frames.erase(name);
+    auto mine = std::move(it->second);
     _framesByPlist.erase(it);
+    for (auto& [name, frame] : mine) {
+        auto current = _frames.find(name);
+        if (current == _frames.end() || current->second != frame) continue;  // another sheet's now
+        current->second.reset();
+        for (auto& [other, frames] : _framesByPlist) {
+            auto f = frames.find(name);
+            if (f != frames.end()) { current->second = f->second; break; }
+        }
+        if (!current->second) _frames.erase(current);
+    }
 }
 
 void SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name) {

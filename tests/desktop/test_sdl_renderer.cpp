@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClippingNode.h"
 #include "engine/Image.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "sdl/FrameClock.h"
 #include "sdl/SdlInput.h"
@@ -690,6 +693,31 @@ TEST_F(SoftwareRenderer, TargetSizesAreCheckedAndClamped) {
     frame();
     fill({0, 0, 64, 64}, kRed);
     EXPECT_PIXEL(shot(), 10, 10, kRed);
+}
+
+// The engine's own nodes against this renderer: a render texture's clear fill and a
+// clipping node's stencil, outside any screen frame.
+TEST_F(SoftwareRenderer, EngineNodesDrawIntoPicturesThroughIt) {
+    auto rt = engine::RenderTexture::create(16, 8);
+    auto red = engine::Sprite::createWithTexture(solidTexture(4, 4, kRed));
+    red->setPosition(2, 2);
+    auto stencil = engine::Sprite::createWithTexture(circleTexture(8));
+    stencil->setPosition(12, 4);
+    auto clip = engine::ClippingNode::create(stencil.get());
+    clip->setAlphaThreshold(0.5f);
+    auto green = engine::Sprite::createWithTexture(solidTexture(8, 8, kGreen));
+    green->setPosition(12, 4);
+    clip->addChild(green.get());
+    const Color4B clear{0, 0, 255, 128};
+    rt->render({red.get(), clip.get()}, clear, r.get());
+
+    const Image& img = rt->getImage();
+    ASSERT_EQ(img.width, 16);
+    ASSERT_EQ(img.height, 8);
+    EXPECT_PIXEL(img, 1, 6, kRed);
+    EXPECT_PIXEL(img, 6, 1, clear);
+    EXPECT_PIXEL(img, 12, 4, kGreen);
+    EXPECT_PIXEL(img, 8, 0, clear);  // the stencil's transparent corner
 }
 
 // ---- screenshots ----

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "GameFixture.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
@@ -19,6 +20,7 @@
 namespace fs = std::filesystem;
 using namespace engine;
 using namespace ktplay;
+namespace th = engine::testing;
 
 namespace {
 
@@ -222,7 +224,7 @@ TEST(SocialLocalData, DamagedFilesAreRejected) {
 // ---- the service ----
 
 class SocialLocalServiceTest : public GameTest {
-protected:
+public:
     void SetUp() override {
         GameTest::SetUp();
         char tmpl[] = "/tmp/glintra-social-XXXXXX";
@@ -250,16 +252,16 @@ protected:
 
     Node* button(int index) const {
         LocalServiceWindow* w = service()->openWindow();
-        return w ? testing::findByTag(w, LocalServiceWindow::kFirstButtonTag + index) : nullptr;
+        return w ? th::findByTag(w, LocalServiceWindow::kFirstButtonTag + index) : nullptr;
     }
     void tapButton(int index) {
         Node* b = button(index);
         ASSERT_NE(b, nullptr) << "button " << index;
-        testing::tap(testing::worldCentre(b));
+        th::tap(th::worldCentre(b));
     }
     std::string windowText(int tag) const {
         LocalServiceWindow* w = service()->openWindow();
-        auto* label = w ? dynamic_cast<Label*>(testing::findByTag(w, tag)) : nullptr;
+        auto* label = w ? dynamic_cast<Label*>(th::findByTag(w, tag)) : nullptr;
         return label ? label->getString() : "";
     }
     void logIn() {
@@ -307,7 +309,7 @@ TEST_F(SocialLocalServiceTest, AnswersArriveOnALaterFrame) {
         heard.push_back("notice");
     });
     EXPECT_TRUE(heard.empty());
-    testing::stepFrames(1);
+    th::stepFrames(1);
     EXPECT_EQ(heard, (std::vector<std::string>{"report", "global", "friends", "notice"}));
     EXPECT_FALSE(KTPlayC::hasInterstitialNotification("gamelaunch"));
 }
@@ -339,7 +341,7 @@ TEST_F(SocialLocalServiceTest, RefusedRequestsFailOnALaterFrame) {
             EXPECT_EQ(e->code, c.code) << c.what;
         });
         EXPECT_EQ(calls, 0) << c.what;
-        testing::stepFrames(1);
+        th::stepFrames(1);
         EXPECT_EQ(calls, 1) << c.what;
     }
     // A global page needs no login.
@@ -348,12 +350,12 @@ TEST_F(SocialLocalServiceTest, RefusedRequestsFailOnALaterFrame) {
     KTLeaderboardC::globalLeaderboard(kComboLeaderboardId, 0, 20, [&](bool s, const char*, const KTLeaderboardPaginatorC* p, const KTErrorC*) {
         ok = s && p && p->users.size() == 8 && p->myRank == 0;
     });
-    testing::stepFrames(1);
+    th::stepFrames(1);
     EXPECT_TRUE(ok);
     // A report while logged out fails and changes nothing.
     int code = 0;
     KTLeaderboardC::reportScore(99, kComboLeaderboardId, [&](bool, const char*, int64_t, const KTErrorC* e) { code = e ? e->code : 0; });
-    testing::stepFrames(1);
+    th::stepFrames(1);
     EXPECT_EQ(code, kKTErrorNotLoggedIn);
 }
 
@@ -362,7 +364,7 @@ TEST_F(SocialLocalServiceTest, AnswersOfAReplacedServiceAreDropped) {
     int calls = 0;
     KTLeaderboardC::globalLeaderboard(kClassicLeaderboardId, 0, 1, [&](bool, const char*, const KTLeaderboardPaginatorC*, const KTErrorC*) { ++calls; });
     scope.reset();  // the service goes away before the frame
-    testing::stepFrames(2);
+    th::stepFrames(2);
     EXPECT_EQ(calls, 0);
 }
 
@@ -385,7 +387,7 @@ TEST_F(SocialLocalServiceTest, NoServiceMeansNotEnabledAndFailedAnswers) {
     KTPlayC::show();
     KTPlayC::showRedemptionView();
     EXPECT_EQ(failures, 0);
-    testing::stepFrames(1);
+    th::stepFrames(1);
     EXPECT_EQ(failures, 4);
 }
 
@@ -416,7 +418,7 @@ TEST_F(SocialLocalServiceTest, LoginViewOffersAGeneratedNickname) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(service()->openWindow(), nullptr);
     EXPECT_TRUE(KTAccountManagerC::isLoggedIn());
-    testing::stepFrames(1);
+    th::stepFrames(1);
     ASSERT_EQ(calls, 1);
     ASSERT_TRUE(loggedInAs);
     EXPECT_EQ(loggedInAs->nickname, nickname);
@@ -428,13 +430,13 @@ TEST_F(SocialLocalServiceTest, LoginViewOffersAGeneratedNickname) {
     calls = 0;
     KTAccountManagerC::showLoginView(true, [&](bool ok, const KTUserC* u, const KTErrorC*) { calls += ok && u && u->nickname == nickname; });
     EXPECT_EQ(service()->openWindow(), nullptr);
-    testing::stepFrames(1);
+    th::stepFrames(1);
     EXPECT_EQ(calls, 1);
 
     // Log out and in again: the same account.
     KTAccountManagerC::logout();
     EXPECT_FALSE(KTAccountManagerC::isLoggedIn());
-    testing::stepFrames(1);
+    th::stepFrames(1);
     EXPECT_EQ(statusHeard.back(), "out");
     KTAccountManagerC::showLoginView(false, nullptr);
     EXPECT_EQ(windowText(LocalServiceWindow::kTextTag), offered);
@@ -455,7 +457,7 @@ TEST_F(SocialLocalServiceTest, LoginViewClosedWithoutLoggingIn) {
         {"the screen was replaced",
          [](SocialLocalServiceTest& t) {
              Director::getInstance()->replaceScene(TransitionFade::create(0.2f, Scene::create().get()).get());
-             testing::advance(0.5f);
+             th::advance(0.5f);
              t.screen = Director::getInstance()->getRunningScene();
          },
          kKTErrorCancelled},
@@ -470,7 +472,7 @@ TEST_F(SocialLocalServiceTest, LoginViewClosedWithoutLoggingIn) {
         });
         ASSERT_NE(service()->openWindow(), nullptr) << c.what;
         c.close(*this);
-        testing::stepFrames(1);
+        th::stepFrames(1);
         EXPECT_EQ(calls, 1) << c.what;
         EXPECT_EQ(code, c.code) << c.what;
         EXPECT_EQ(service()->openWindow(), nullptr) << c.what;
@@ -487,10 +489,10 @@ TEST_F(SocialLocalServiceTest, OneWindowAtATime) {
     int code = 0;
     KTAccountManagerC::showLoginView(true, [&](bool, const KTUserC*, const KTErrorC* e) { code = e ? e->code : 0; });
     KTPlayC::show();
-    testing::stepFrames(1);
+    th::stepFrames(1);
     EXPECT_EQ(code, kKTErrorBusy);
     EXPECT_EQ(service()->openWindow(), first);
-    EXPECT_EQ(testing::findAll<LocalServiceWindow>(screen.get()).size(), 1u);
+    EXPECT_EQ(th::findAll<LocalServiceWindow>(screen.get()).size(), 1u);
 }
 
 TEST_F(SocialLocalServiceTest, LoginViewNeedsAScreen) {
@@ -498,7 +500,7 @@ TEST_F(SocialLocalServiceTest, LoginViewNeedsAScreen) {
     Director::getInstance()->end();
     int code = 0;
     KTAccountManagerC::showLoginView(true, [&](bool ok, const KTUserC*, const KTErrorC* e) { code = !ok && e ? e->code : -1; });
-    testing::stepFrames(1);
+    th::stepFrames(1);
     EXPECT_EQ(code, kKTErrorNoScreen);
 }
 
@@ -524,7 +526,7 @@ TEST_F(SocialLocalServiceTest, CommunityAndRedemptionWindowsAreModal) {
         c.open();
         ASSERT_NE(service()->openWindow(), nullptr) << c.what;
         EXPECT_EQ(windowText(LocalServiceWindow::kTitleTag), c.title) << c.what;
-        testing::tap({5, 5});  // beside the panel
+        th::tap({5, 5});  // beside the panel
         EXPECT_EQ(pressedUnder, 0) << c.what;
         EXPECT_NE(service()->openWindow(), nullptr) << c.what;
         tapButton(0);  // Close
@@ -532,7 +534,7 @@ TEST_F(SocialLocalServiceTest, CommunityAndRedemptionWindowsAreModal) {
         EXPECT_EQ(disappeared, 1) << c.what;
         EXPECT_EQ(pressedUnder, 0) << c.what;
     }
-    testing::tap({5, 5});
+    th::tap({5, 5});
     EXPECT_EQ(pressedUnder, 1);
 }
 
@@ -543,7 +545,7 @@ TEST_F(SocialLocalServiceTest, StateSurvivesARelaunch) {
     KTLeaderboardC::reportScore(20000, kClassicLeaderboardId, nullptr);
     KTLeaderboardC::reportScore(5000, kComboLeaderboardId, nullptr);
     KTLeaderboardC::reportScore(100, kComboLeaderboardId, nullptr);  // lower: not kept
-    testing::stepFrames(1);
+    th::stepFrames(1);
     ASSERT_TRUE(fs::exists(path));
 
     launch();

@@ -74,8 +74,9 @@ def build_files(job):
     """Draws one group of plain pictures; returns (group, pictures, bytes, seconds)."""
     group, resources, preview = job
     t0 = time.time()
-    pics = registry.FILES[group]()
-    odir = out_dir(resources, '')
+    fn, place = registry.FILES[group]
+    pics = fn()
+    odir = resources if place == 'assets' else out_dir(resources, '')
     total = 0
     for rel, im in pics.items():
         ovr = os.path.join(OVERRIDES, 'files', rel)

@@ -2,7 +2,6 @@
 // Named sprite frames loaded from sheet plists (the common "frames" + "metadata" layout).
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/SpriteFrame.h"
 
@@ -28,7 +27,9 @@ public:
 
 private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
-    std::unordered_map<std::string, std::unordered_set<std::string>> _framesByPlist;
+    // Every sheet's own frames, so that unloading one sheet keeps a name that another
+    // loaded sheet also supplies.
+    std::unordered_map<std::string, std::unordered_map<std::string, RefPtr<SpriteFrame>>> _framesByPlist;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@ pictures the game loads as plain files.
 from collections import OrderedDict
 
 SHEETS = OrderedDict()   # "Name.plist@folder" -> (sheet name, folder, function)
-FILES = OrderedDict()    # group -> function
+FILES = OrderedDict()    # group -> (function, place)
 
 
 class Frames:
@@ -39,8 +39,10 @@ def sheet(name, folder=''):
     return deco
 
 
-def files(group):
+def files(group, place='normal'):
+    """place 'normal' writes to Resources/normal/; 'assets' to the top of Resources/, where the
+    game reads the pictures it hands to the share service ("assets/" + name)."""
     def deco(fn):
-        FILES[group] = fn
+        FILES[group] = (fn, place)
         return fn
     return deco

@@ -10,7 +10,7 @@ from .recipes import classic, combo, toolkit
 def table():
     seq = OrderedDict()
     seq['JumpHappyStarRes.plist'] = {'format': 'JumpHappyStar%d.png', 'first': 1, 'last': classic.HAPPY_FRAMES,
-                                     'seconds_per_frame': 1 / 30.0, 'loop': False,
+                                     'seconds_per_frame': 0.035, 'loop': False,
                                      'note': 'the jumping star of the passed-level dialog; same size as GameWinStar.png'}
     seq['SadStarAnimRes.plist'] = {'format': 'SadStar%d.png', 'first': 1, 'last': classic.SAD_FRAMES,
                                    'seconds_per_frame': 0.06, 'loop': True,

@@ -19,7 +19,7 @@ def shape_mask(p, colour, cx, cy, R):
     if colour == 1:
         return p.heart(cx, cy + R * 0.06, R * 1.02, soft=R * 0.05)
     if colour == 2:
-        return S.star_mask(p, cx, cy + R * 0.06, R * 1.04, soft_f=0.13, inner=0.56)
+        return S.star_mask(p, cx, cy + R * 0.07, R * 1.1, soft_f=0.13, inner=0.57)
     if colour == 3:
         return p.soften(p.poly([(cx, cy - R), (cx + R * 0.92, cy), (cx, cy + R), (cx - R * 0.92, cy)]), R * 0.16)
     if colour == 4:

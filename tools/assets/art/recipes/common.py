@@ -33,7 +33,7 @@ def prop_icon(t, d):
     return I.game_prop(t, d)
 
 
-# ----------------------------------------------------------------------------- effects (Part of the toolkit)
+# ----------------------------------------------------------------------------- effects of the toolkit
 
 @cached
 def yellow_halo(d=220):

@@ -102,11 +102,11 @@ def network_icon(code, d=96):
     """The badge of a social network: a coloured round tile with a speech mark and letters.
 
     These are our own plain badges, told apart by colour and letters."""
-    spec = {
+    badges = {
         'SW': ('#ff5a4a', 'Wb'), 'QW': ('#3aa8ff', 'tW'), 'WF': ('#3fd46a', 'Wx'), 'FB': ('#4a6ad9', 'f'),
         'TW': ('#36c5f0', 't'), 'QQ': ('#2a2a3a', 'QQ'), 'QZ': ('#ffc629', 'Qz'), 'WC': ('#2fbf5a', 'Mo'),
     }
-    col, letters = spec[code]
+    col, letters = badges[code]
     p = Pic(d, d)
     m = p.rrect(5, 5, d - 5, d - 7, d * 0.24)
     S.candy(p, m, col, ow=2.5, gloss=0.5)

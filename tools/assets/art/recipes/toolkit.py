@@ -181,10 +181,10 @@ def _register_files():
     for k in range(1, 10):
         files('UnlockPropTip%d' % k)(lambda k=k: {'UnlockPropTip%d.png' % k: unlock_tip(k)})
     files('UnlockPropTip2_EN')(lambda: {'UnlockPropTip2_EN.png': unlock_tip(2, 'en')})
-    files('weixin_ad_thumb')(lambda: {'weixin_ad_thumb.png': thumb()})
+    files('weixin_ad_thumb', 'assets')(lambda: {'weixin_ad_thumb.png': thumb()})
     for lang in L.LANGS:
         # the picture handed to the share service, in each language
-        files('ShareAppImage_' + lang)(
+        files('ShareAppImage_' + lang, 'assets')(
             lambda lang=lang: {L.frame_name('ShareAppImage', lang): share_app_image(L.text('ShareAppImage', lang), lang)})
 
 

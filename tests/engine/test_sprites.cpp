@@ -1,0 +1,115 @@
+// Sprite sheets, sprites and labels as they reach the renderer.
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sheetPlist(const std::string& texture, const std::vector<std::pair<std::string, std::string>>& frames) {
+    std::string s = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>)";
+    for (auto& [name, rect] : frames) {
+        s += "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+             "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+             "<key>sourceSize</key><string>{10,10}</string></dict>";
+    }
+    s += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>" +
+         texture + "</string></dict></dict></plist>";
+    return s;
+}
+
+class SpriteTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir = fs::temp_directory_path() / ("glintra-sprites-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        Image img = Image::blank(20, 10, 0xff0000ff);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 10; x < 20; ++x) img.at(x, y)[1] = 255;  // right half yellow
+        img.saveToFile((dir / "a.png").string());
+        img.saveToFile((dir / "b.png").string());
+        std::ofstream(dir / "a.plist") << sheetPlist("a.png", {{"Shared.png", "{{0,0},{10,10}}"}, {"OnlyA.png", "{{10,0},{10,10}}"}});
+        std::ofstream(dir / "b.plist") << sheetPlist("b.png", {{"Shared.png", "{{10,0},{10,10}}"}});
+        FileUtils::getInstance()->setResourceRoot(dir.string());
+        FileUtils::getInstance()->setSearchPaths({});
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(SpriteTest, MissingFrameGivesNoSprite) {
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("Nowhere.png"), nullptr);
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("missing.plist"));
+}
+
+TEST_F(SpriteTest, FramesMapToTheirRegionOfTheTexture) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("a.plist", "a.pvr.ccz"));
+    auto s = Sprite::createWithSpriteFrameName("OnlyA.png");
+    ASSERT_TRUE(s);
+    s->setPosition(100, 100);
+    scene->addChild(s.get());
+    engine::testing::RecordingRenderer r;
+    Director::getInstance()->drawScene(r);
+    ASSERT_EQ(r.draws.size(), 1u);
+    const auto& v = r.draws[0].vertices;
+    ASSERT_EQ(v.size(), 6u);
+    // Centred on its position, the right half of the texture.
+    float minX = 1e9, maxX = -1e9, minU = 1, maxU = 0;
+    for (auto& p : v) {
+        minX = std::min(minX, p.pos.x); maxX = std::max(maxX, p.pos.x);
+        minU = std::min(minU, p.uv.x); maxU = std::max(maxU, p.uv.x);
+    }
+    EXPECT_FLOAT_EQ(minX, 95);
+    EXPECT_FLOAT_EQ(maxX, 105);
+    EXPECT_FLOAT_EQ(minU, 0.5f);
+    EXPECT_FLOAT_EQ(maxU, 1.0f);
+}
+
+TEST_F(SpriteTest, UnloadingOneSheetKeepsANameAnotherSheetSupplies) {
+    auto* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("a.plist"));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("b.plist"));
+    cache->removeSpriteFramesFromFile("b.plist");
+    auto shared = cache->getSpriteFrameByName("Shared.png");
+    ASSERT_TRUE(shared);
+    EXPECT_FLOAT_EQ(shared->getRect().origin.x, 0);  // sheet a's copy is back
+    cache->removeSpriteFramesFromFile("a.plist");
+    EXPECT_FALSE(cache->getSpriteFrameByName("Shared.png"));
+    EXPECT_FALSE(cache->getSpriteFrameByName("OnlyA.png"));
+}
+
+TEST_F(SpriteTest, OpacityCascadesThroughLabelsButNotPlainNodes) {
+    auto plain = Node::create();
+    plain->setOpacity(100);
+    auto label = Label::createWithBMFont("none.fnt", "12");
+    label->setOpacity(128);
+    auto child = Node::create();
+    label->addChild(child.get());
+    auto inPlain = Node::create();
+    plain->addChild(inPlain.get());
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    EXPECT_EQ(inPlain->getDisplayedOpacity(), 255);
+}
+
+TEST_F(SpriteTest, BitmapLabelMeasuresItsText) {
+    auto one = Label::createWithBMFont("none.fnt", "1");
+    auto four = Label::createWithBMFont("none.fnt", "1234");
+    EXPECT_GT(one->getContentSize().width, 0);
+    EXPECT_FLOAT_EQ(four->getContentSize().width, 4 * one->getContentSize().width);
+    four->setString("12");
+    EXPECT_FLOAT_EQ(four->getContentSize().width, 2 * one->getContentSize().width);
+}
