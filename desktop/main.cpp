@@ -8,6 +8,7 @@
 #include "GameHost.h"
 #include "SettingsCommand.h"
 #include "app/GameApp.h"
+#include "app/GameScreens.h"
 
 int main(int argc, char** argv) {
     using namespace glintra::desktop;
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     case Options::Mode::Settings: return runSettingsCommand(o, std::cout, std::cerr);
     case Options::Mode::Run: break;
     }
+    registerGameScreens();
     return runGame(o, argv[0], [](const Options& opts) {
         LaunchOptions launch;
         launch.startScreen = opts.start;

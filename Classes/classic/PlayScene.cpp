@@ -249,6 +249,15 @@ Vec2 PlayScene::getTopTipMessagePoint() {
     return point;
 }
 
+void PlayScene::onEnter() {
+    // The screen this one replaces may have unloaded the same sheets when it left.
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    if (!frames->isSpriteFramesWithFileLoaded(kPubSheet)) frames->addSpriteFramesWithFile(kPubSheet, kPubTexture);
+    if (!frames->isSpriteFramesWithFileLoaded(kPlatformSheet))
+        frames->addSpriteFramesWithFile(kPlatformSheet, kPlatformTexture);
+    Layer::onEnter();
+}
+
 void PlayScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     beginCurrentLevel(true);

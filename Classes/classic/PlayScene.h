@@ -52,6 +52,7 @@ public:
     ~PlayScene() override;
     bool initWithNewRun(bool newRun);
 
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 

@@ -328,7 +328,7 @@ TEST_F(ParticleTest, StopHidesNewParticlesAndResetStartsAgainAfterAMove) {
     p->stopSystem();
     p->setVisible(false);
     const int before = p->getParticleCount();
-    engine::testing::advance(0.3f);
+    engine::testing::advance(0.7f);  // the older ones reach the end of their 1 s life
     EXPECT_LT(p->getParticleCount(), before);
     EXPECT_TRUE(drawn().draws.empty());
     p->setPosition(400, 50);
@@ -397,12 +397,13 @@ TEST_F(ParticleTest, SameSeedSameEffectAndTheGamesRandomSequenceIsUntouched) {
     EXPECT_NE(run(7), run(8));
 
     setRandomSeed(99);
-    const uint32_t first = arc4random(), second = arc4random();
+    const uint32_t first = engine::arc4random();
+    const uint32_t second = engine::arc4random();
     setRandomSeed(99);
-    EXPECT_EQ(arc4random(), first);
+    EXPECT_EQ(engine::arc4random(), first);
     auto p = load(f);
     for (int i = 0; i < 30; ++i) p->step(kDt);
-    EXPECT_EQ(arc4random(), second);
+    EXPECT_EQ(engine::arc4random(), second);
 }
 
 // ---- files that are missing, damaged or absurd ----

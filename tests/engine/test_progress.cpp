@@ -82,17 +82,20 @@ TEST_F(ProgressTest, RadialSweepsClockwiseFromTwelveOrReversedCounterClockwise) 
         timer->setPercentage(c.percent);
         Coverage cov = draw(timer.get());
         EXPECT_EQ(cov.texture, texture.get());
-        // Points at radius 30 around the centre, every 10 degrees from 12 o'clock in the
-        // sweep direction: covered exactly while within the swept angle.
+        // Points at radius 30 around the centre, every 5 degrees from 12 o'clock in the
+        // sweep direction (off the edges of the cases): covered exactly while within the
+        // swept angle.
         const float swept = c.percent / 100 * 360;
-        for (float a = 5; a < 360; a += 10) {
+        for (float a = 2.5f; a < 360; a += 5) {
             const float rad = a * kPi / 180;
             const Vec2 p(50 + (c.reversed ? -1 : 1) * 30 * std::sin(rad), 50 + 30 * std::cos(rad));
             EXPECT_EQ(cov.covers(p), a < swept) << "at " << a << " degrees";
         }
         // On a square with the midpoint in the centre, the share of the area equals the
         // share of the turn at the eighths.
-        if (std::fmod(c.percent, 12.5f) == 0) EXPECT_NEAR(cov.area(), c.percent * 100, 1);
+        if (std::fmod(c.percent, 12.5f) == 0) {
+            EXPECT_NEAR(cov.area(), c.percent * 100, 1);
+        }
         // Every vertex samples the texel under it.
         for (const Vertex& v : cov.v) {
             EXPECT_NEAR(v.uv.x, v.pos.x / 100, 1e-4);

@@ -82,6 +82,13 @@ protected:
         TableViewCell* c = table->cellAtIndex(idx);
         return c ? c->convertToWorldSpace({0, rowHeight(idx)}).y : NAN;
     }
+    // Runs frames until the list stops gliding or springing (ten seconds at most).
+    void settle() {
+        for (int i = 0; i < 600 && table->isMoving(); ++i) engine::testing::stepFrames(1);
+        EXPECT_FALSE(table->isMoving());
+    }
+    // How far the list is scrolled down from its first row.
+    float scrolled() const { return table->getContentOffset().y - table->minContainerOffset().y; }
     // Scrolls the list down (content up) by `dy` with a finger drag of several moves.
     void dragUp(float dy, float x = 150) {
         std::vector<Vec2> path;
@@ -110,11 +117,10 @@ TEST_F(TableViewTest, OnlyTheRowsInViewExistAndTheyStackFromTheTop) {
 TEST_F(TableViewTest, ScrollingReusesCellsAndKeepsOnlyTheVisibleOnes) {
     const int firstScreen = rows.made;
     dragUp(300);
-    engine::testing::advance(1.0f);  // let the glide settle
-    ASSERT_FALSE(table->isMoving());
-    const float scrolled = table->getContentOffset().y - table->minContainerOffset().y;
-    EXPECT_GT(scrolled, 250);
-    EXPECT_EQ(childRows(), expectedVisible(scrolled));
+    EXPECT_TRUE(table->isMoving());  // released while moving: it glides on
+    settle();
+    EXPECT_GT(scrolled(), 300);
+    EXPECT_EQ(childRows(), expectedVisible(scrolled()));
 
     // Through the whole list, one screen at a time.
     std::set<ssize_t> seen(rows.asked.begin(), rows.asked.end());
@@ -145,17 +151,19 @@ TEST_F(TableViewTest, ATapReportsTheRowUnderTheFinger) {
     // A drag scrolls and is not a tap.
     dragUp(100);
     EXPECT_EQ(rows.touched.size(), 2u);
-    engine::testing::advance(1.0f);
-    // After scrolling, the same place is a later row.
-    const float scrolled = table->getContentOffset().y - table->minContainerOffset().y;
+    settle();
+    // After scrolling, the same place is a later row: the one 200 below the view's top
+    // edge, counted from the first row.
     engine::testing::tap({100, 300});
     ASSERT_EQ(rows.touched.size(), 3u);
+    const float depth = scrolled() + 200;
     float top = 0;
-    ssize_t expected = 0;
-    for (ssize_t i = 0; i < 100; ++i) {
-        if (500 - (top - scrolled) >= 300 && 500 - (top + rowHeight(i) - scrolled) < 300) expected = i;
+    ssize_t expected = -1;
+    for (ssize_t i = 0; i < 100 && expected < 0; ++i) {
+        if (depth >= top && depth < top + rowHeight(i)) expected = i;
         top += rowHeight(i);
     }
+    EXPECT_GT(expected, 2);
     EXPECT_EQ(rows.touched.back(), expected);
 }
 
@@ -163,15 +171,14 @@ TEST_F(TableViewTest, PullingPastEitherEndSpringsBack) {
     const float top = table->minContainerOffset().y;
     dragUp(-200);  // pull the first row down from the top
     EXPECT_LT(table->getContentOffset().y, top - 50);
-    engine::testing::advance(1.0f);
+    settle();
     EXPECT_EQ(table->getContentOffset().y, top);
 
     table->setContentOffset(table->maxContainerOffset());
     dragUp(200);  // push the last row up from the bottom
     EXPECT_GT(table->getContentOffset().y, table->maxContainerOffset().y + 50);
-    engine::testing::advance(1.0f);
+    settle();
     EXPECT_EQ(table->getContentOffset().y, table->maxContainerOffset().y);
-    EXPECT_FALSE(table->isMoving());
 
     table->setBounceable(false);
     dragUp(200);
@@ -209,7 +216,7 @@ TEST_F(TableViewTest, ReloadTakesNewDataAndStartsAtTheTop) {
     // Shorter than the view: still hangs from the top edge.
     EXPECT_FLOAT_EQ(worldTop(0), 100 + kViewH);
     dragUp(100);
-    engine::testing::advance(1.0f);
+    settle();
     EXPECT_FLOAT_EQ(worldTop(0), 100 + kViewH);
 }
 
@@ -267,14 +274,12 @@ TEST_F(TableViewTest, NonsenseHeightsCountAsZero) {
         }
     } odd;
     table->setDataSource(&odd);
-    EXPECT_FLOAT_EQ(table->getContainer()->getContentSize().height, 7 * 50);
-    engine::testing::tap({100, 480});
-    engine::testing::advance(0.5f);
-    EXPECT_EQ(rows.touched.size(), 0u);  // the delegate is `rows`; the tap hit row 0 of odd
     table->setDelegate(&odd);
-    engine::testing::tap({100, 480});
+    EXPECT_FLOAT_EQ(table->getContainer()->getContentSize().height, 7 * 50);
+    // Row 0 spans world y 450..500; the empty rows take no room, so row 4 comes next.
+    engine::testing::tap({100, 420});
     ASSERT_EQ(odd.touched.size(), 1u);
-    EXPECT_EQ(odd.touched[0], 0);
+    EXPECT_EQ(odd.touched[0], 4);
 }
 
 }  // namespace

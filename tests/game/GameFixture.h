@@ -3,6 +3,9 @@
 // resources, an in-memory settings store, a recording audio player and a fixed seed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -32,6 +35,11 @@ protected:
         audio = recorder.get();
         engine::setAudioPlayer(std::move(recorder));
         engine::FileUtils::getInstance()->setResourceRoot(std::string(GLINTRA_SOURCE_DIR) + "/Resources");
+        // Downloads and service files of a test stay in a folder of its own.
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("glintra-game-test-" + std::to_string(getpid()) + "-" + std::to_string(++testCounter()));
+        std::filesystem::create_directories(dataDir);
+        engine::FileUtils::getInstance()->setWritablePath(dataDir.string());
         PurgeLocalizedStringCache();
     }
 
@@ -57,7 +65,15 @@ protected:
         audio = nullptr;
         store.reset();
         PurgeLocalizedStringCache();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
     }
+
+    static int& testCounter() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path dataDir;
 
     std::unique_ptr<engine::testing::MemoryStore> store;
     engine::testing::RecordingAudioPlayer* audio = nullptr;

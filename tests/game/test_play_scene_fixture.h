@@ -16,7 +16,7 @@ class PlaySceneTest : public GameTest {
 protected:
     // Starts the Classic screen with the given click mode and lets the new board fall in.
     void startScene(int clickMode) {
-        store->setIntegerForKey(settings::kClassicClickModeKey, clickMode);
+        db()->setIntegerForKey(settings::kClassicClickModeKey, clickMode);
         start();
         scene = PlayScene::createScene(false);
         engine::Director::getInstance()->runWithScene(scene.get());
@@ -59,7 +59,9 @@ protected:
         }
     }
 
-    int storedInt(const char* key) const { return store->getIntegerForKey(key); }
+    // The settings store the screen reads and writes.
+    static engine::UserDefault* db() { return engine::UserDefault::getInstance(); }
+    int storedInt(const char* key) const { return db()->getIntegerForKey(key); }
 
     engine::RefPtr<engine::Scene> scene;
     PlayScene* play = nullptr;

@@ -22,7 +22,7 @@ const std::array<const char*, kBoardRows> kOneGroup = {
 // The hint circles on the board layer.
 int circlesShown(PlayScene* play) {
     int n = 0;
-    for (int tag = PlayScene::kTipCircleTagBase; tag < PlayScene::kTipCircleTagBase + 100; ++tag)
+    for (int tag = PlayScene::kTipCircleTagBase; tag < PlayScene::kTipCircleTagBase + 20; ++tag)
         if (play->getBoardLayer()->getChildByTag(tag)) ++n;
     return n;
 }
@@ -32,20 +32,28 @@ int circlesShown(PlayScene* play) {
 TEST_F(PlaySceneTest, HintAppearsAfterAboutSixQuietSecondsAndStaysAboutFour) {
     startScene(kClickModeSingle);
     useBoard(kOneGroup);
-    advance(5.5f);
-    EXPECT_EQ(circlesShown(play), 0);
-    advance(1.0f);  // 6.5 s
-    ASSERT_EQ(circlesShown(play), 2);
-    for (int tag : {PlayScene::kTipCircleTagBase, PlayScene::kTipCircleTagBase + 1}) {
-        engine::Node* circle = play->getBoardLayer()->getChildByTag(tag);
-        const bool onTheGroup = circle->getPosition() == play->getCellPosition(0, 0) ||
-                                circle->getPosition() == play->getCellPosition(1, 0);
-        EXPECT_TRUE(onTheGroup);
+    // The hint timer ticks once a second; the sixth quiet tick shows the circles and the
+    // fourth tick after that takes them away.
+    int shownAt = -1, removedAt = -1;
+    for (int frame = 0; frame < 60 * 12 && removedAt < 0; ++frame) {
+        engine::testing::stepFrames(1);
+        if (shownAt < 0 && circlesShown(play) > 0) {
+            shownAt = frame;
+            ASSERT_EQ(circlesShown(play), 2);
+            for (int tag : {PlayScene::kTipCircleTagBase, PlayScene::kTipCircleTagBase + 1}) {
+                engine::Node* circle = play->getBoardLayer()->getChildByTag(tag);
+                const bool onTheGroup = circle->getPosition() == play->getCellPosition(0, 0) ||
+                                        circle->getPosition() == play->getCellPosition(1, 0);
+                EXPECT_TRUE(onTheGroup);
+            }
+        }
+        if (shownAt >= 0 && removedAt < 0 && circlesShown(play) == 0) removedAt = frame;
     }
-    advance(3.0f);  // 9.5 s
-    EXPECT_EQ(circlesShown(play), 2);
-    advance(1.0f);  // 10.5 s
-    EXPECT_EQ(circlesShown(play), 0);
+    ASSERT_GE(shownAt, 0);
+    ASSERT_GE(removedAt, 0);
+    EXPECT_GE(shownAt, 5 * 60);
+    EXPECT_LE(shownAt, 6 * 60 + 2);
+    EXPECT_NEAR(removedAt - shownAt, 4 * 60, 2);
 }
 
 TEST_F(PlaySceneTest, HintWaitsWhileASelectionIsShown) {

@@ -34,9 +34,9 @@ struct EndCase {
 class PlaySceneLevelEndTest : public PlaySceneTest, public ::testing::WithParamInterface<EndCase> {
 protected:
     void playLastPair(const EndCase& c) {
-        store->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, c.level);
-        store->setIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, c.score);
-        store->setIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, c.score);
+        db()->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, c.level);
+        db()->setIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, c.score);
+        db()->setIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, c.score);
         startScene(kClickModeSingle);
         play->buildBoardForTest(levelEndBoard(c.rest));
         stepFrames(1);
@@ -55,7 +55,7 @@ TEST_P(PlaySceneLevelEndTest, ResultIsStoredWhenTheBoardSettlesThenTheRunGoesOn)
     EXPECT_EQ(storedInt(settings::kCurrentLevelIndexAtClassicKey), c.storedLevel);
     EXPECT_EQ(storedInt(settings::kCurrentLevelScoreAtClassicKey), c.storedScore);
     EXPECT_EQ(storedInt(settings::kPreviousLevelScoreAtClassicKey), c.storedScore);
-    EXPECT_TRUE(store->getDataForKey(settings::kLevelStarStatusAtClassicKey).empty());
+    EXPECT_TRUE(db()->getDataForKey(settings::kLevelStarStatusAtClassicKey).empty());
 
     // The bonus is counted onto the score, then the next level (or level 1) starts.
     const int finalScore = c.score + 20 + restStarBonus(c.rest);
@@ -102,7 +102,7 @@ TEST_F(PlaySceneTest, TenOrMoreRestStarsBlowUpTogetherAfterTheNinth) {
 }
 
 TEST_F(PlaySceneTest, BestScoreIsStoredWithTheResult) {
-    store->setIntegerForKey(settings::kHighestScoreAtClassicKey, 1500);
+    db()->setIntegerForKey(settings::kHighestScoreAtClassicKey, 1500);
     startScene(kClickModeSingle);
     play->buildBoardForTest(levelEndBoard(0));
     stepFrames(1);
@@ -115,15 +115,15 @@ TEST_F(PlaySceneTest, BestScoreIsStoredWithTheResult) {
 
 class PlaySceneCoinsTest : public PlaySceneTest {
 protected:
-    int silver() const { return coins::decodeCoinCount(store->getStringForKey(settings::kSilverCoinsCountKey)); }
-    int golden() const { return coins::decodeCoinCount(store->getStringForKey(settings::kGoldenCoinsCountKey)); }
+    int silver() const { return coins::decodeCoinCount(db()->getStringForKey(settings::kSilverCoinsCountKey)); }
+    int golden() const { return coins::decodeCoinCount(db()->getStringForKey(settings::kGoldenCoinsCountKey)); }
 
     void passLevelOne() {
-        store->setStringForKey(settings::kSilverCoinsCountKey, coins::encodeCoinCount(40));
+        db()->setStringForKey(settings::kSilverCoinsCountKey, coins::encodeCoinCount(40));
         startScene(kClickModeSingle);
         play->buildBoardForTest(levelEndBoard(0));
         stepFrames(1);
-        store->setFlushObserver([this](const engine::UserDefault& u) {
+        db()->setFlushObserver([this](const engine::UserDefault& u) {
             snapshots.push_back({u.getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey),
                                  coins::decodeCoinCount(u.getStringForKey(settings::kSilverCoinsCountKey))});
         });
@@ -166,11 +166,11 @@ TEST_F(PlaySceneCoinsTest, TheCoinShowCreditsNothingMore) {
 }
 
 TEST_F(PlaySceneCoinsTest, ARunOfThirtyThousandDrawsItsCoins) {
-    store->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, 12);
-    store->setIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, 29990);
-    store->setIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, 29990);
-    store->setStringForKey(settings::kSilverCoinsCountKey, coins::encodeCoinCount(0));
-    store->setStringForKey(settings::kGoldenCoinsCountKey, coins::encodeCoinCount(0));
+    db()->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, 12);
+    db()->setIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, 29990);
+    db()->setIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, 29990);
+    db()->setStringForKey(settings::kSilverCoinsCountKey, coins::encodeCoinCount(0));
+    db()->setStringForKey(settings::kGoldenCoinsCountKey, coins::encodeCoinCount(0));
     startScene(kClickModeSingle);
     play->buildBoardForTest(levelEndBoard(0));
     stepFrames(1);
@@ -183,7 +183,7 @@ TEST_F(PlaySceneCoinsTest, ARunOfThirtyThousandDrawsItsCoins) {
 }
 
 TEST_F(PlaySceneCoinsTest, AFailedLevelEarnsNothing) {
-    store->setStringForKey(settings::kSilverCoinsCountKey, coins::encodeCoinCount(40));
+    db()->setStringForKey(settings::kSilverCoinsCountKey, coins::encodeCoinCount(40));
     startScene(kClickModeSingle);
     play->buildBoardForTest(levelEndBoard(9));
     stepFrames(1);

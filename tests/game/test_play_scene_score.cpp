@@ -25,15 +25,15 @@ const std::array<const char*, kBoardRows> kGroupsOfFourAndThree = {
 }  // namespace
 
 TEST_F(PlaySceneTest, PopScoreAndHighScoreAreStoredAtOnce) {
-    store->setIntegerForKey(settings::kHighestScoreAtClassicKey, 50);
+    db()->setIntegerForKey(settings::kHighestScoreAtClassicKey, 50);
     startScene(kClickModeSingle);
     useBoard(kGroupsOfFourAndThree);
-    const int flushes = store->flushCount();
+    const int flushes = db()->flushCount();
 
     tapCell(0, 0);  // four stars: 80 points
     EXPECT_EQ(storedInt(settings::kCurrentLevelScoreAtClassicKey), 80);
     EXPECT_EQ(storedInt(settings::kHighestScoreAtClassicKey), 80);
-    EXPECT_GT(store->flushCount(), flushes);
+    EXPECT_GT(db()->flushCount(), flushes);
     EXPECT_EQ(play->getRealScore(), 80);
     EXPECT_LT(play->getShownScore(), 80);  // the label counts up
 
@@ -50,7 +50,7 @@ TEST_F(PlaySceneTest, PopScoreAndHighScoreAreStoredAtOnce) {
 }
 
 TEST_F(PlaySceneTest, ABestScoreThatIsNotBeatenStays) {
-    store->setIntegerForKey(settings::kHighestScoreAtClassicKey, 5000);
+    db()->setIntegerForKey(settings::kHighestScoreAtClassicKey, 5000);
     startScene(kClickModeSingle);
     useBoard(kGroupsOfFourAndThree);
     tapCell(0, 0);
@@ -61,7 +61,7 @@ TEST_F(PlaySceneTest, ABestScoreThatIsNotBeatenStays) {
 class PlaySceneTargetTest : public PlaySceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(PlaySceneTargetTest, TargetLabelShowsTheLevelsRunTotal) {
-    store->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, GetParam().first);
+    db()->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, GetParam().first);
     startScene(kClickModeSingle);
     auto labels = engine::testing::findAll<engine::Label>(play->getBoardLayer()->getChildByTag(799));
     const std::string target = std::to_string(GetParam().second);
@@ -87,9 +87,9 @@ TEST_F(PlaySceneTest, ProgressGrowsWithTheGainTowardsTheTarget) {
 
 TEST_F(PlaySceneTest, ProgressWithAStartScoreAtTheTargetStaysAtItsMargin) {
     // Damaged stored scores: the level's start score equals its target.
-    store->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, 3);
-    store->setIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, 100);
-    store->setIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, 4500);
+    db()->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, 3);
+    db()->setIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, 100);
+    db()->setIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, 4500);
     startScene(kClickModeSingle);
     play->updateCurrentProgressBar(false);
     EXPECT_FLOAT_EQ(play->getProgressTimer()->getPercentage(), 6.0f);
