@@ -47,6 +47,8 @@ void PlayScene::removeAllStars() {
 void PlayScene::handleStarDropAtGameInit() {
     prepareGameInit();
     _isEndLevelBooming = false;
+    // No touches while the board falls in; the last star to land lets them through.
+    _isFrozen = true;
     removeAllStars();
     computeCellPositions();
     const classic::NewBoard drawn = classic::drawNewBoard(kArc4Random);

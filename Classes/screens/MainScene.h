@@ -130,11 +130,14 @@ public:
     engine::MenuItemSprite* getSettingButton() const { return _settingButton.get(); }
 
 private:
-    struct SettingPanel;
     void buildTitle();
     void buildModeButtons();
     void buildSettingPanel();
     void refreshSwitchPictures();
+    void refreshSettingPictures(bool open);
+    // The panel's buttons answer only while it stands open and the screen is not frozen.
+    void updatePanelMenus();
+    void closeSettingPanel();
     // Leaving for a game: no interstitial, no fireworks left behind.
     void prepareToLeave();
     // Replaces the screen by the Classic one (a new run, or the stored one continued).
@@ -160,6 +163,7 @@ private:
     engine::RefPtr<engine::Sprite> _settingGear;
     engine::RefPtr<engine::Node> _settingClip;   // the clipping node of the panel
     engine::RefPtr<engine::Node> _settingPanel;  // the panel's background, inside the clip
+    float _settingPanelHeight = 0.0f;
     engine::RefPtr<engine::MenuItemSprite> _soundSwitch;
     engine::RefPtr<engine::MenuItemSprite> _musicSwitch;
     engine::RefPtr<engine::Sprite> _title;

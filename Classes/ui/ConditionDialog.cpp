@@ -78,9 +78,17 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
     };
     if (blueText) {
         button("DialogButtonBlueAtProgress.png", onBlue, blueText, 0.93f, 0.33f, 0.35f, ui_tags::kConditionBlueButton);
+        MenuItemSprite* blue = last;
         button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.93f, 0.63f, 0.35f,
                ui_tags::kConditionYellowButton);
         messageHeight = 0.63f;
+        // The two buttons stand 30 % of the dialog apart; wider pictures shrink so they do not overlap.
+        const float room = size.width * 0.28f;
+        for (MenuItemSprite* item : {blue, last}) {
+            if (!item) continue;
+            const float w = item->getContentSize().width;
+            if (w * item->getScale() > room) item->setScale(room / w);
+        }
     } else {
         button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.85f, 0.5f, 0.325f,
                ui_tags::kConditionYellowButton);

@@ -173,10 +173,19 @@ Node* createNoteDialog(NoteDialogTypeTags kind, bool shine, Node* parentIn, cons
     float width = 2 * iconSize.width + 1.3f * label->getContentSize().width;
     if (kind == kNoteDialogTimed && width > 0.9f * visible.width) {
         label = makeText(text, textSize, 0.6f * visible.width);
-        width = std::min(2 * iconSize.width + 1.15f * label->getContentSize().width, 0.9f * visible.width);
+        width = 2 * iconSize.width + 1.15f * label->getContentSize().width;
     }
-    const Size textSizeBox = label->getContentSize();
-    const float height = 2 * std::max(iconSize.height, textSizeBox.height);
+    if (kind == kNoteDialogLasting && width > 0.9f * visible.width && label->getContentSize().width > 0) {
+        // A lasting note keeps its text on one line; a text too long for the screen shrinks.
+        const float fit = (0.9f * visible.width - 2 * iconSize.width) / (1.3f * label->getContentSize().width);
+        label->setScale(std::max(fit, 0.1f));
+        width = 0.9f * visible.width;
+    }
+    const Size textSizeBox = label->getContentSize() * label->getScale();
+    // Whole, even sizes keep the box's edges on pixel boundaries around its centre.
+    width = 2 * std::ceil(width / 2);
+    width = std::min(width, 2 * std::floor(0.45f * visible.width));
+    const float height = 2 * std::ceil(std::max(iconSize.height, textSizeBox.height));
     background->setContentSize(Size(width, height));
     const float left = position.x - width / 2;
     const float right = left + width;

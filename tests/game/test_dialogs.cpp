@@ -180,8 +180,8 @@ TEST_F(DialogTest, TimedNoteLayoutAroundIconAndText) {
     Node* icon = screen->getChildByTag(40091);
     Node* text = screen->getChildByTag(50091);
     const Size b = background->getContentSize(), i = icon->getContentSize(), t = text->getContentSize();
-    EXPECT_NEAR(b.width, 2 * i.width + 1.3f * t.width, 0.01f);
-    EXPECT_NEAR(b.height, 2 * std::max(i.height, t.height), 0.01f);
+    EXPECT_NEAR(b.width, 2 * i.width + 1.3f * t.width, 2.0f);  // to whole pixels
+    EXPECT_NEAR(b.height, 2 * std::max(i.height, t.height), 2.0f);
     const float left = background->getPositionX() - b.width / 2;
     EXPECT_NEAR(icon->getPositionX(), left + i.width, 0.01f);
     EXPECT_NEAR(text->getPositionX(), (left + 1.5f * i.width + left + b.width) / 2, 0.01f);
@@ -198,6 +198,20 @@ TEST_F(DialogTest, LongTimedNoteOnPhoneWrapsAndStaysOnScreen) {
     EXPECT_FLOAT_EQ(label->getContentSize().width, 0.6f * visible);
     EXPECT_LE(background->getContentSize().width, 0.9f * visible);
     EXPECT_GT(label->getContentSize().height, 40.0f);  // more than one line
+}
+
+TEST_F(DialogTest, TabletNotesStayOnTheScreen) {
+    // Tablet text sizes on the 640-point design: the lasting note shrinks its one line, the
+    // timed note wraps.
+    const float visible = Director::getInstance()->getVisibleSize().width;
+    for (NoteDialogTypeTags kind : {kNoteDialogLasting, kNoteDialogTimed}) {
+        Node* background = UtilityTool::createNoteDialog(kind, true, screen.get(), centre(),
+                                                         "Thanks for logging in! You got 30 gold coins!",
+                                                         kScreenResolutionPad, 255, false, 1.8f, nullptr);
+        EXPECT_LE(background->getContentSize().width, 0.9f * visible) << kind;
+        const Node* text = screen->getChildByTag(50091);
+        EXPECT_LE(text->getContentSize().width * text->getScale(), 0.9f * visible) << kind;
+    }
 }
 
 TEST_F(DialogTest, ModalWaitingNoteHoldsTouchesUntilItCloses) {
@@ -297,7 +311,10 @@ TEST_F(DialogTest, ConditionDialogWithTwoAnswers) {
     const Size s = background->getContentSize();
     EXPECT_EQ(blueItem->getPosition(), Vec2(s.width * 0.33f, s.height * 0.35f));
     EXPECT_EQ(yellowItem->getPosition(), Vec2(s.width * 0.63f, s.height * 0.35f));
-    EXPECT_FLOAT_EQ(yellowItem->getScale(), 0.95f);
+    // 0.95 of their size, or less when the pictures would overlap.
+    EXPECT_LE(yellowItem->getScale(), 0.95f);
+    EXPECT_FLOAT_EQ(blueItem->getScale(), yellowItem->getScale());
+    EXPECT_LE(blueItem->getBoundingBox().getMaxX(), yellowItem->getBoundingBox().getMinX());
     EXPECT_EQ(dynamic_cast<Label*>(yellowItem->getChildByTag(10000))->getString(), "Yes");
     EXPECT_TRUE(findAll<GTAnimMenuItemSprite>(background).empty());  // no close button
     std::string message;

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "app/SceneDirectory.h"
 #include "engine/SpriteFrameCache.h"
 #include "test_play_scene_fixture.h"
 
@@ -340,4 +341,66 @@ TEST_F(PlaySceneTest, LeavingTheScreenMidMoveDropsTheLateCallbacks) {
     play = nullptr;
     advance(3.0f);
     SUCCEED();
+}
+
+TEST_F(PlaySceneTest, TouchesWaitUntilTheNewBoardHasLanded) {
+    db()->setIntegerForKey(settings::kClassicClickModeKey, kClickModeSingle);
+    start();
+    scene = PlayScene::createScene(false);
+    engine::Director::getInstance()->runWithScene(scene.get());
+    play = dynamic_cast<PlayScene*>(scene->getChildByTag(kMainLayerTag));
+    ASSERT_NE(play, nullptr);
+    // The first row has landed, the rows above are still on their way.
+    advance(0.7f);
+    int column = -1;
+    for (int c = 0; c + 1 < kBoardColumns && column < 0; ++c)
+        if (play->getStarAt(c, 0)->_starColor == play->getStarAt(c + 1, 0)->_starColor) column = c;
+    ASSERT_GE(column, 0);
+    ASSERT_FALSE(play->getStarAt(column, 0)->_isDropping);
+    ASSERT_FALSE(play->getStarAt(column + 1, 0)->_isDropping);
+    ASSERT_TRUE(play->getStarAt(column, 9)->_isDropping);
+    EXPECT_TRUE(play->isFrozen());
+    tapCell(column, 0);
+    EXPECT_TRUE(popPitches().empty());
+    advance(2.5f);
+    EXPECT_FALSE(play->isFrozen());
+    const ClassicBoard before = play->currentBoard();
+    tapCell(column, 0);
+    advance(3.0f);
+    EXPECT_FALSE(popPitches().empty());
+    EXPECT_EQ(play->currentBoard(), boardAfterPop(before, column, 0));
+}
+
+TEST_F(PlaySceneTest, ScreenPlaysItsMusicAndUnloadsItsSheetsWhenItLeaves) {
+    startScene(kClickModeSingle);
+    const auto music = audio->callsOf(engine::testing::AudioCall::Op::PlayMusic);
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_EQ(music[0].file, "ClassicModeBgMusic.caf.OGG");
+    EXPECT_TRUE(music[0].loop);
+    advance(8.0f);
+    const auto volumes = audio->callsOf(engine::testing::AudioCall::Op::SetMusicVolume);
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_NEAR(volumes.back().volume, 0.3f, 1e-3);
+    EXPECT_LT(volumes.front().volume, 0.05f);  // it fades in from silence
+
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("Star1.png"));
+    engine::Director::getInstance()->replaceScene(engine::Scene::create().get());
+    stepFrames(2);
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("Star1.png"));
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("BottomBarBg.png"));
+}
+
+TEST_F(PlaySceneTest, RegisteredFactoryEntersWithTheClassicSounds) {
+    start();
+    registerClassicScreens();
+    ASSERT_TRUE(SceneDirectory::shared().classicGame);
+    engine::RefPtr<engine::Scene> made = SceneDirectory::shared().classicGame();
+    ASSERT_TRUE(made);
+    engine::Node* layer = made->getChildByTag(kMainLayerTag);
+    ASSERT_NE(dynamic_cast<PlayScene*>(layer), nullptr);
+    EXPECT_EQ(layer->getLocalZOrder(), 1);
+    bool boomLoaded = false;
+    for (const auto& call : audio->callsOf(engine::testing::AudioCall::Op::PreloadEffect))
+        if (call.file == "StarBoom.caf.OGG") boomLoaded = true;
+    EXPECT_TRUE(boomLoaded);
 }

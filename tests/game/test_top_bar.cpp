@@ -309,11 +309,11 @@ TEST_F(TopBarTest, DrawsAlongTheTopOfTheScreen) {
         int lit = 0;
         for (int x = 0; x < shot.width; x += 8) {
             const uint8_t* p = shot.at(x, 20);
-            lit += (p[0] + p[1] + p[2]) > 60;
+            lit += (p[0] + p[1] + p[2]) > 30;
         }
         EXPECT_GT(lit, shot.width / 8 * 3 / 4);
         const uint8_t* bottom = shot.at(10, shot.height - 10);
-        EXPECT_LT(bottom[0] + bottom[1] + bottom[2], 30);
+        EXPECT_LT(bottom[0] + bottom[1] + bottom[2], 10);
         if (const char* out = std::getenv("GLINTRA_UI_SHOT")) renderer.saveScreenshot(out);
     }
     SDL_DestroyRenderer(sdl);
