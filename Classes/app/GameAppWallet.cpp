@@ -23,10 +23,10 @@ void GameApp::handleAddCoinsAndShowMessage(CurrentCurrencyType currencyCode, int
     const int total = UtilityTool::saveCoinsCountToLocalData(amount, key);
     // 4. The system alert shows nothing on this platform.
     if (useSystemAlert) {
-        UtilityTool::createAlertWindows(LocalizedString("Congratulations"),
-                                        UtilityTool::formatText(LocalizedString("GetFreeCoinsNote"),
-                                                                {int64_t(amount), coinName}),
-                                        LocalizedString("OkText"), "", 0);
+        UtilityTool::createAlertWindows(
+            LocalizedString("Congratulations"),
+            UtilityTool::formatText(LocalizedString("GetFreeCoinsNote"), {int64_t(amount), coinName}),
+            LocalizedString("OkText"), "", 0);
         return;
     }
     // 5. The running screen shows the new count and a note; without one the coins arrive silently.
@@ -35,9 +35,8 @@ void GameApp::handleAddCoinsAndShowMessage(CurrentCurrencyType currencyCode, int
     RefPtr<Node> keep(layer);
     updateCurrentCoinsElement(total, currency, layer);
     if (Node* pause = layer->getChildByTag(wallet::kPauseOverlayTag)) updateCurrentCoinsElement(total, currency, pause);
-    const std::string text =
-        UtilityTool::formatText(LocalizedString(byLogin ? "GetFreeCoinsByLogin" : "GetFreeCoinsNote"),
-                                {int64_t(amount), coinName});
+    const std::string text = UtilityTool::formatText(
+        LocalizedString(byLogin ? "GetFreeCoinsByLogin" : "GetFreeCoinsNote"), {int64_t(amount), coinName});
     Director* d = Director::getInstance();
     const Size vs = d->getVisibleSize();
     const Vec2 vo = d->getVisibleOrigin();
@@ -62,5 +61,6 @@ void GameApp::addGameProps(int propsType, unsigned long count) {
     auto* traits = dynamic_cast<WalletScreenTraits*>(layer);
     if (!screen || !traits || traits->propsDisplayMode() != wallet::propsMode(propsType)) return;
     RefPtr<Node> keep(layer);
-    screen->updateCurrentPowerStuffChanging(wallet::propsIndexWithinMode(propsType), static_cast<unsigned>(stock < 0 ? 0 : stock));
+    screen->updateCurrentPowerStuffChanging(wallet::propsIndexWithinMode(propsType),
+                                            static_cast<unsigned>(stock < 0 ? 0 : stock));
 }

@@ -40,10 +40,14 @@ constexpr BarLayout kBarLayouts[2] = {
 // Space above the bar by device class (Part of the layout: taller screens get more).
 float topMargin(int deviceType) {
     switch (deviceType) {
-    case 1: return 4;
-    case 2: return 8;
-    case 3: return 6;
-    default: return 0;
+        case 1:
+            return 4;
+        case 2:
+            return 8;
+        case 3:
+            return 6;
+        default:
+            return 0;
     }
 }
 
@@ -95,11 +99,13 @@ Node* GameApp::createTopBarContents(Node* parent, const Size& visibleSize, Vec2&
             [this, weakParent, mode, currency](Ref* sender) {
                 Node* p = weakParent.get();
                 if (!p) return;
-                if (currency == kCurrencyGolden) addGoldenCoinsCallback(sender, p, mode);
-                else addSilverCoinsCallback(sender, p, mode);
+                if (currency == kCurrencyGolden)
+                    addGoldenCoinsCallback(sender, p, mode);
+                else
+                    addSilverCoinsCallback(sender, p, mode);
             },
-            bar.get(), this, Vec2(buttonX, midY), 10, true, true, nullptr, nullptr, Vec2(), 1.0f,
-            _screenResolutionType, false, false, currency == kCurrencyGolden ? 759 : 749);
+            bar.get(), this, Vec2(buttonX, midY), 10, true, true, nullptr, nullptr, Vec2(), 1.0f, _screenResolutionType,
+            false, false, currency == kCurrencyGolden ? 759 : 749);
         (currency == kCurrencyGolden ? _addGoldenCoinsItem : _addSilverCoinsItem) = button;
         RefPtr<Label> count = Label::createWithBMFont(kCoinFont, "0", TextHAlignment::Center);
         count->setPosition(iconX + 0.52f * (buttonX - iconX), midY);
@@ -142,7 +148,8 @@ Node* GameApp::createTopBarContents(Node* parent, const Size& visibleSize, Vec2&
     const int fixed = wallet::comboFixedPercentageSource ? wallet::comboFixedPercentageSource() : 0;
     const int percent =
         wallet::comboLevelPercentage(store->getIntegerForKey(settings::kCurrentLevelScoreAtComboKey), target, fixed);
-    if (RefPtr<ProgressTimer> progress = ProgressTimer::create(Sprite::createWithSpriteFrameName("StarProgressFront.png").get())) {
+    if (RefPtr<ProgressTimer> progress =
+            ProgressTimer::create(Sprite::createWithSpriteFrameName("StarProgressFront.png").get())) {
         progress->setType(ProgressTimer::Type::Bar);
         progress->setMidpoint(Vec2(0, 0.5f));
         progress->setBarChangeRate(Vec2(1, 0));
@@ -161,7 +168,8 @@ void GameApp::updateCurrentCoinsElement(int value, CurrentCurrencyType currency,
     if (!parent) return;
     Node* bar = parent->getChildByTag(wallet::kTopBarTag);
     if (!bar) return;
-    const int tag = wallet::normaliseCurrency(currency) == kCurrencyGolden ? wallet::kGoldenLabelTag : wallet::kSilverLabelTag;
+    const int tag =
+        wallet::normaliseCurrency(currency) == kCurrencyGolden ? wallet::kGoldenLabelTag : wallet::kSilverLabelTag;
     if (auto* label = dynamic_cast<Label*>(bar->getChildByTag(tag))) setCoinLabel(label, value);
 }
 

@@ -34,7 +34,9 @@ const char* coinCountKey(CurrentCurrencyType currency) {
 
 bool isPropsType(int propsType) { return propsType >= kPropsClassicRocket && propsType <= kPropsComboMagicBall; }
 
-GameModeTypes propsMode(int propsType) { return propsType > kPropsClassicMagicStick ? kGameModeCombo : kGameModeClassic; }
+GameModeTypes propsMode(int propsType) {
+    return propsType > kPropsClassicMagicStick ? kGameModeCombo : kGameModeClassic;
+}
 
 int propsIndexWithinMode(int propsType) {
     return propsType > kPropsClassicMagicStick ? propsType - kPropsComboBoom : propsType - kPropsClassicRocket;

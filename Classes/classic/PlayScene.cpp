@@ -279,6 +279,7 @@ bool PlayScene::isChineseDevice() const {
 // ---- PublicSceneProtocol ----
 
 void PlayScene::setFrozenCurrentScene(bool frozen) {
+    _isFrozenForCollapse = false;
     if (frozen) {
         removeTipCircleIfNeeded();
         _isFrozen = true;

@@ -23,6 +23,7 @@
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
+#include "ktplay/KTPlayTypes.h"
 
 // One cell of the board: its centre in the board layer and the star in it (null: empty).
 struct StarCell {
@@ -144,6 +145,10 @@ public:
     void checkWetherGameOverOrSaveGameStatus();
     void saveStarsStatusData(const _psStarStatus* records);
     void checkWetherCurrentLevelCompleteAndSaveGameData();
+    // The answer to the report of a new best: it reaches no screen, so it is safe whenever
+    // it arrives.
+    static void classicScoreReportToKTPlayCallback(bool isSuccess, const char* leaderboardId, int64_t score,
+                                                   const KTErrorC* error);
     void displayLevelOverDialog(float dt);
     void presentLevelOverDialogOver(engine::Node* node);
     void handleRestStarBoomAfterBlinkCallback();
@@ -213,6 +218,7 @@ private:
     int _classicClickMode = kClickModeUnset;
     bool _isSingleTapMode = false;
     bool _isFrozen = false;
+    bool _isFrozenForCollapse = false;  // the frozen flag was set by a waiting column collapse
     float _boomPitch = classic::kPopPitchStart;
     bool _isEndLevelBooming = false;
     engine::Vec2 _lastTouchPoint;

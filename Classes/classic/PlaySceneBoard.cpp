@@ -42,6 +42,9 @@ bool PlayScene::onBoardTouchBegan(Touch* touch, Event* event) {
 }
 
 void PlayScene::handleVelmoraFunc(TSprite* star, const Vec2& point) {
+    // A star that is already exploding belongs to the move in progress in either mode; a
+    // tap on it must not start its group's rising pitch over.
+    if (star->_isBooming) return;
     if (_classicClickMode == kClickModeSingle) {
         if (star->_isSelected) return;  // its group is popping
         if (!checkAllMatchedStar(star, true)) return;

@@ -97,8 +97,9 @@ void PlayScene::landingStarOverFinally() { checkToDisplayClickTutorialOrResume()
 void PlayScene::resumeCurrentLevel() {
     const std::vector<uint8_t> blob = UserDefault::getInstance()->getDataForKey(settings::kLevelStarStatusAtClassicKey);
     const std::optional<classic::ClassicBoard> saved = classic::decodeSavedBoard(blob);
-    if (!saved) {
-        // A damaged saved board: the level goes on with a new board and the score it has.
+    if (!saved || !classic::isAnyMatchedStarsExist(*saved)) {
+        // A damaged saved board, or one without a move (the game saves none such): the
+        // level goes on with a new board and the score it has.
         handleStarDropAtGameInit();
         return;
     }
@@ -221,6 +222,7 @@ void PlayScene::checkBlankVolumn(bool checkEndWhenNoBlank) {
     if (!isAllStarMovingOver()) return;
     for (int column = 0; column < _columns; ++column) {
         if (!checkCurrentVolumnWetherBlank(column)) continue;
+        if (!_isFrozen) _isFrozenForCollapse = true;
         _isFrozen = true;
         scheduleOnce([this](float dt) { handleWetherAnyBlankVolumnAfter(dt); }, 0.01f,
                      "PlayScene::handleWetherAnyBlankVolumnAfter");
@@ -231,8 +233,10 @@ void PlayScene::checkBlankVolumn(bool checkEndWhenNoBlank) {
 
 void PlayScene::handleWetherAnyBlankVolumnAfter(float dt) {
     // Touches come back now; they stay blocked while a column moves (see onBoardTouchBegan).
-    // Clearing the flag first keeps a level that ends right here frozen.
-    _isFrozen = false;
+    // Clearing the flag first keeps a level that ends right here frozen, and a board that
+    // something else froze meanwhile stays frozen.
+    if (_isFrozenForCollapse) _isFrozen = false;
+    _isFrozenForCollapse = false;
     const std::vector<classic::ColumnShift> plan = classic::planColumnCollapse(currentBoard());
     bool moved = false;
     for (const classic::ColumnShift& shift : plan) {

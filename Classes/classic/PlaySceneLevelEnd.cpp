@@ -11,7 +11,9 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Random.h"
+#include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
+#include "ktplay/KTLeaderboardC.h"
 #include "sound/GameSoundManager.h"
 
 using namespace engine;
@@ -79,6 +81,8 @@ void PlayScene::checkWetherCurrentLevelCompleteAndSaveGameData() {
         }
         UtilityTool::setUserDefaultIntegerForKey(settings::kHighestScoreAtClassicKey, _finalScore);
     }
+    if (_isNewRecord)
+        KTLeaderboardC::reportScore(_finalScore, "Classic_Leaderboard", &PlayScene::classicScoreReportToKTPlayCallback);
     store->setDataForKey(settings::kLevelStarStatusAtClassicKey, std::vector<uint8_t>{});
     UtilityTool::setUserDefaultIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, _levelEnd.storePreviousLevelScore);
     UtilityTool::setUserDefaultIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, _levelEnd.storeLevel);
@@ -101,6 +105,11 @@ void PlayScene::checkWetherCurrentLevelCompleteAndSaveGameData() {
         }
     }
     store->flush();
+}
+
+void PlayScene::classicScoreReportToKTPlayCallback(bool isSuccess, const char* leaderboardId, int64_t score,
+                                                   const KTErrorC* error) {
+    if (isSuccess) NotificationCenter::getInstance()->postNotification("LeaderboardUpdateRankLabel", Integer::create(1).get());
 }
 
 classic::EarnedCoins PlayScene::getEarnedCoins() { return {_earnedCurrency, _earnedCoins}; }

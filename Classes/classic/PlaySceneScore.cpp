@@ -160,7 +160,7 @@ void PlayScene::checkToShowRewardEffect(TSprite* star, int stars) {
     if (grade == 0) return;
     const std::string frame = classic::formatWithIntegers(LocalizedString("RewardTitleTemplate"), {grade});
     if (RefPtr<Sprite> title = Sprite::createWithSpriteFrameName(frame)) {
-        title->setPosition(_visibleSize.width / 2, _cellLayout.y0 + _rows * (_cellLayout.starHeight + _cellLayout.gap) / 2);
+        title->setPosition(_visibleSize.width / 2, _visibleSize.height * 0.6f);
         title->setScale(3.0f);
         title->setOpacity(0);
         _boardLayer->addChild(title.get(), kTitleEffectZ);
@@ -181,7 +181,7 @@ void PlayScene::displayTargetClearAnimation() {
     GameSoundManager::getInstance()->playEffectEx("TargetClear.caf.OGG");
     RefPtr<Sprite> title = Sprite::createWithSpriteFrameName(LocalizedString("TargetClearTitle"));
     if (!title) return;
-    title->setPosition(_visibleSize.width / 2, _cellLayout.y0 + _rows * (_cellLayout.starHeight + _cellLayout.gap) / 2);
+    title->setPosition(_visibleSize.width / 2, _visibleSize.height * 0.6f);
     title->setScale(5.0f);
     title->setOpacity(0);
     _boardLayer->addChild(title.get(), kTitleEffectZ);

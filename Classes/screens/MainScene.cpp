@@ -38,6 +38,7 @@ constexpr float kButtonFadeTime = 0.3f;
 constexpr float kButtonFadeStagger = 0.1f;
 constexpr float kBottomMenuDelay = 0.3f;
 constexpr int kModeButtonZ = 5;
+constexpr float kModeButtonGap = 10.0f;
 
 // Live menus that hold the sheet: the sheet goes when the last one leaves, so that a
 // menu built while another one is still fading out keeps its pictures.
@@ -158,6 +159,10 @@ void MainScene::buildModeButtons() {
             this, this, Vec2(_visibleSize.width / 2, _visibleSize.height * b.heightRatio), kModeButtonZ, true, true,
             text.c_str(), main_scene::kMenuFont, Vec2(0, 4), 1.0f, _screenResolutionType, false, true, b.tag);
         if (!item) continue;
+        // On a short screen the buttons shrink to keep a gap between them.
+        const float buttonHeight = item->getContentSize().height;
+        const float room = _visibleSize.height * 0.12f - kModeButtonGap * _layoutScale;
+        if (buttonHeight > room && buttonHeight > 0) item->setScale(room / buttonHeight);
         // A long translation is shrunk to fit the button.
         if (Node* label = item->getChildByTag(ui_tags::kMenuButtonLabel)) {
             const float available = item->getContentSize().width * 0.8f;

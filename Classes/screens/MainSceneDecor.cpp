@@ -53,9 +53,6 @@ void MainScene::createMainSceneBg() {
         for (int column = 0; column < columns; ++column) {
             RefPtr<Sprite> piece = Sprite::createWithSpriteFrameName("AtomBg.png");
             piece->setAnchorPoint({0.0f, 0.0f});
-            // Every other tile is mirrored, so the seams do not show a repeat.
-            piece->setFlippedX(column % 2 == 1);
-            piece->setFlippedY(row % 2 == 1);
             piece->setPosition(tile.width * float(column), tile.height * float(row));
             addChild(piece.get(), kBackgroundZ);
         }
@@ -87,7 +84,7 @@ void MainScene::createMaskAnimatio(float scale, int pass) {
     mask->setBlendFunc(BlendFunc::additive());
     const bool halo = scale > 1.0f;
     if (halo) mask->setColor(Color3B(255, 214, 120));
-    const uint8_t peak = halo ? 70 : 110;
+    const uint8_t peak = halo ? 50 : 90;
     const float start = 0.6f + 0.12f * float(pass);
     mask->runAction(Sequence::create(DelayTime::create(start), CallFunc::create([mask = mask.get(), peak] {
                                          mask->runAction(RepeatForever::create(Sequence::create(

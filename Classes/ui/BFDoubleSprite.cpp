@@ -49,8 +49,8 @@ void BFDoubleSprite::setVertexRect(const Rect& rect) {
         return;
     }
     // Every new frame (also from an animation) passes here after its content size was set.
-    Sprite::setVertexRect(Rect(rect.origin.x * _factor, rect.origin.y * _factor, rect.size.width * _factor,
-                               rect.size.height * _factor));
+    Sprite::setVertexRect(
+        Rect(rect.origin.x * _factor, rect.origin.y * _factor, rect.size.width * _factor, rect.size.height * _factor));
     if (_frame) {
         const Size& original = _frame->getOriginalSize();
         Node::setContentSize(Size(original.width * _factor, original.height * _factor));

@@ -35,7 +35,8 @@ void createBoomHaloEffect(Node* node, float particleScale, const Vec2& position,
         halo->setPosition(position);
         halo->setScale(0);
         halo->runAction(Sequence::create(ScaleTo::create(0.15f, 0.7f),
-                                         Spawn::create(ScaleTo::create(0.3f, 1.0f), FadeOut::create(0.4f)), finish(onEnd)));
+                                         Spawn::create(ScaleTo::create(0.3f, 1.0f), FadeOut::create(0.4f)),
+                                         finish(onEnd)));
         node->addChild(halo.get(), depth);
     }
     // 2. Sparkles.
@@ -56,11 +57,10 @@ void createBoomHaloEffect(Node* node, float particleScale, const Vec2& position,
         ray->setRotation(angle);
         ray->setOpacity(static_cast<uint8_t>(201 + engine::arc4random() % 55));
         ray->setScale(0);
-        ray->runAction(Sequence::create(
-            DelayTime::create(between(0, 0.1f)),
-            Spawn::create(MoveBy::create(0.2f, dir * distance),
-                          ScaleTo::create(0.2f, between(0.25f, 0.5f), between(0.8f, 1.3f))),
-            FadeOut::create(0.25f), finish(onEnd)));
+        ray->runAction(Sequence::create(DelayTime::create(between(0, 0.1f)),
+                                        Spawn::create(MoveBy::create(0.2f, dir * distance),
+                                                      ScaleTo::create(0.2f, between(0.25f, 0.5f), between(0.8f, 1.3f))),
+                                        FadeOut::create(0.25f), finish(onEnd)));
         node->addChild(ray.get(), depth);
     }
     // 4. Small stars from a ring.
@@ -93,9 +93,9 @@ void createExplodedColorfulStar(Node* node, const Vec2& position, float radius, 
         ray->setPosition(position);
         ray->setRotation(360.0f / float(rays) * float(i) + between(0, 2.5f));
         ray->setScale(0.6f, 0.0f);
-        ray->runAction(Sequence::create(DelayTime::create(between(0, 0.2f)),
-                                        ScaleTo::create(0.21f, 0.6f, 0.6f * between(0.5f, 1.0f)),
-                                        Spawn::create(ScaleTo::create(0.14f, 0.0f), FadeOut::create(0.3f)), finish(onEnd)));
+        ray->runAction(Sequence::create(
+            DelayTime::create(between(0, 0.2f)), ScaleTo::create(0.21f, 0.6f, 0.6f * between(0.5f, 1.0f)),
+            Spawn::create(ScaleTo::create(0.14f, 0.0f), FadeOut::create(0.3f)), finish(onEnd)));
         node->addChild(ray.get(), depth);
     }
     // 2. The shine circle.
@@ -134,10 +134,9 @@ void createJumpColorfulStar(Node* node, const Vec2& position, float spread, int 
         star->setPosition(position);
         const Vec2 to = position + Vec2(between(-spread, spread), between(-spread, spread));
         const float height = spread / 2 + between(20, 60);
-        star->runAction(Sequence::create(
-            Spawn::create(EaseIn::create(JumpTo::create(1.1f, to, height, 1), 0.9f),
-                          ScaleTo::create(0.88f, 0.65f * 0.2f), FadeOut::create(2.2f)),
-            finish(onEnd)));
+        star->runAction(Sequence::create(Spawn::create(EaseIn::create(JumpTo::create(1.1f, to, height, 1), 0.9f),
+                                                       ScaleTo::create(0.88f, 0.65f * 0.2f), FadeOut::create(2.2f)),
+                                         finish(onEnd)));
         node->addChild(star.get(), depth);
     }
 }

@@ -68,9 +68,9 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
     float messageHeight = 0.605f;
     auto button = [&](const char* frame, const MenuCallback& cb, const char* text, float textScale, float x, float y,
                       int tag) {
-        MenuItemSprite* item =
-            addMenuSprite(frame, nullptr, nullptr, cb, background.get(), touchDelegate, Vec2(size.width * x, size.height * y),
-                          1, true, true, text, kButtonFont, Vec2(), textScale, resolutionType, false, true, tag);
+        MenuItemSprite* item = addMenuSprite(frame, nullptr, nullptr, cb, background.get(), touchDelegate,
+                                             Vec2(size.width * x, size.height * y), 1, true, true, text, kButtonFont,
+                                             Vec2(), textScale, resolutionType, false, true, tag);
         if (item) {
             item->setScale(0.95f);
             last = item;
@@ -110,9 +110,10 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
 
     // 7. The close button.
     if (onClose) {
-        if (MenuItemSprite* close = addMenuSprite("CloseProgressDialog.png", nullptr, nullptr, onClose, background.get(),
-                                                  touchDelegate, Vec2(size.width * 0.93f, size.height * 0.88f), 1, true,
-                                                  true, nullptr, nullptr, Vec2(), 1.0f, resolutionType, true, true, 0))
+        if (MenuItemSprite* close =
+                addMenuSprite("CloseProgressDialog.png", nullptr, nullptr, onClose, background.get(), touchDelegate,
+                              Vec2(size.width * 0.93f, size.height * 0.88f), 1, true, true, nullptr, nullptr, Vec2(),
+                              1.0f, resolutionType, true, true, 0))
             last = close;
     }
     return last;

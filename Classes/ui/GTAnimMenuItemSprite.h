@@ -6,8 +6,7 @@
 class GTAnimMenuItemSprite : public engine::MenuItemImage {
 public:
     // No disabled picture.
-    static engine::RefPtr<GTAnimMenuItemSprite> create(engine::Node* normal, engine::Node* selected,
-                                                       Callback onClick);
+    static engine::RefPtr<GTAnimMenuItemSprite> create(engine::Node* normal, engine::Node* selected, Callback onClick);
 
     void onEnter() override;
     void onExit() override;

@@ -29,10 +29,10 @@ struct BurstPlace {
     float x;       // points
     float height;  // fraction of the visible height
 };
-constexpr std::array<BurstPlace, 8> kPhonePlaces = {{{110, 0.80f}, {320, 0.86f}, {530, 0.79f}, {200, 0.66f},
-                                                     {450, 0.68f}, {90, 0.55f}, {550, 0.57f}, {320, 0.72f}}};
-constexpr std::array<BurstPlace, 8> kPadPlaces = {{{130, 0.78f}, {320, 0.84f}, {510, 0.77f}, {210, 0.62f},
-                                                   {430, 0.64f}, {120, 0.50f}, {520, 0.52f}, {320, 0.68f}}};
+constexpr std::array<BurstPlace, 8> kPhonePlaces = {
+    {{110, 0.80f}, {320, 0.86f}, {530, 0.79f}, {200, 0.66f}, {450, 0.68f}, {90, 0.55f}, {550, 0.57f}, {320, 0.72f}}};
+constexpr std::array<BurstPlace, 8> kPadPlaces = {
+    {{130, 0.78f}, {320, 0.84f}, {510, 0.77f}, {210, 0.62f}, {430, 0.64f}, {120, 0.50f}, {520, 0.52f}, {320, 0.68f}}};
 
 }  // namespace
 
@@ -46,13 +46,15 @@ void GameApp::createFireworksEffect(Node* ignoredNode, Node* parent) {
     (void)ignoredNode;
     if (!parent) return;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("EffectRes.plist", "EffectRes.pvr.ccz");
-    const std::vector<int> places = classic::createRandomNumberInArray(kFireworksBursts, 8, [] { return engine::arc4random(); });
-    const std::vector<int> delays =
-        classic::createRandomNumberInArray(kFireworksBursts, 8, [] { return static_cast<uint32_t>(engine::lrand48()); });
+    const std::vector<int> places =
+        classic::createRandomNumberInArray(kFireworksBursts, 8, [] { return engine::arc4random(); });
+    const std::vector<int> delays = classic::createRandomNumberInArray(
+        kFireworksBursts, 8, [] { return static_cast<uint32_t>(engine::lrand48()); });
     for (int i = 0; i < kFireworksBursts && i < int(places.size()) && i < int(delays.size()); ++i) {
         const int place = places[size_t(i)];
-        RefPtr<Action> burst = Sequence::create(DelayTime::create(kBurstDelays[size_t(delays[size_t(i)])]),
-                                                CallFuncN::create([this, place, i](Node* n) { fireFireworks(n, place, i); }));
+        RefPtr<Action> burst =
+            Sequence::create(DelayTime::create(kBurstDelays[size_t(delays[size_t(i)])]),
+                             CallFuncN::create([this, place, i](Node* n) { fireFireworks(n, place, i); }));
         burst->setTag(kFireworksActionTag);
         parent->runAction(burst);
     }

@@ -32,10 +32,9 @@ void createMagicCircle(const std::string& circleFrame, const std::string& rayFra
     if (RefPtr<Sprite> circle = Sprite::createWithSpriteFrameName(circleFrame)) {
         circle->setPosition(position);
         circle->setScale(0);
-        circle->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.6f * duration, 1.5f),
-                                           Spawn::create(ScaleTo::create(0.2f * duration, 2.0f),
-                                                         FadeOut::create(0.2f * duration)),
-                                           finish(onEnd)));
+        circle->runAction(Sequence::create(
+            DelayTime::create(delay), ScaleTo::create(0.6f * duration, 1.5f),
+            Spawn::create(ScaleTo::create(0.2f * duration, 2.0f), FadeOut::create(0.2f * duration)), finish(onEnd)));
         parent->addChild(circle.get(), depth, effect_tags::kMagicCircle);
     }
     for (int i = 0; i < effect_tags::kMagicCircleRays; ++i) {

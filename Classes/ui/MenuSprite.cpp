@@ -32,8 +32,9 @@ MenuItemSprite* addMenuWithSprite(Node* normalSprite, Node* selectedSprite, Node
     (void)resolutionType;
     (void)ignoredFlag;
     if (!parent) return nullptr;
-    RefPtr<MenuItemSprite> item = wobble ? RefPtr<MenuItemSprite>(GTAnimMenuItemSprite::create(normalSprite, selectedSprite, onClick))
-                                         : MenuItemSprite::create(normalSprite, selectedSprite, disabledSprite, onClick);
+    RefPtr<MenuItemSprite> item =
+        wobble ? RefPtr<MenuItemSprite>(GTAnimMenuItemSprite::create(normalSprite, selectedSprite, onClick))
+               : MenuItemSprite::create(normalSprite, selectedSprite, disabledSprite, onClick);
     if (text && *text && fontFile && *fontFile) {
         RefPtr<Label> label = Label::createWithBMFont(fontFile, text, TextHAlignment::Center);
         const Size size = item->getContentSize();

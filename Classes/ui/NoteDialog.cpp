@@ -79,10 +79,14 @@ void removeAllByTag(Node* parent, int tag) {
 
 int noteDialogBackgroundTag(int kind) {
     switch (kind) {
-    case kNoteDialogWaiting: return ui_tags::kNoteWaitingBackground;
-    case kNoteDialogTimed: return ui_tags::kNoteTimedBackground;
-    case kNoteDialogLasting: return ui_tags::kNoteLastingBackground;
-    default: return 0;
+        case kNoteDialogWaiting:
+            return ui_tags::kNoteWaitingBackground;
+        case kNoteDialogTimed:
+            return ui_tags::kNoteTimedBackground;
+        case kNoteDialogLasting:
+            return ui_tags::kNoteLastingBackground;
+        default:
+            return 0;
     }
 }
 

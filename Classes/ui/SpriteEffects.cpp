@@ -17,13 +17,17 @@ void darkSprite(Node* node, int lightType, int amount) {
         node->setColor(base);
         return;
     }
-    auto shift = [amount](uint8_t channel) { return static_cast<uint8_t>(((int(channel) + amount) % 256 + 256) % 256); };
+    auto shift = [amount](uint8_t channel) {
+        return static_cast<uint8_t>(((int(channel) + amount) % 256 + 256) % 256);
+    };
     node->setColor(Color3B(shift(base.r), shift(base.g), shift(base.b)));
 }
 
 void graySprite(Node* sprite) {
-    if (auto* s = dynamic_cast<Sprite*>(sprite)) s->setGrey(true);
-    else if (auto* nine = dynamic_cast<Scale9Sprite*>(sprite)) nine->setGrey(true);
+    if (auto* s = dynamic_cast<Sprite*>(sprite))
+        s->setGrey(true);
+    else if (auto* nine = dynamic_cast<Scale9Sprite*>(sprite))
+        nine->setGrey(true);
 }
 
 Sprite* handleMaskNode(const Vec2& position, Node* parent, int depth, int tag, const std::string& maskFrame,

@@ -25,8 +25,10 @@ Size tipPadding(kScreenResolutionTypes type) { return type == kScreenResolutionP
 void fadeInToOwnOpacity(Node* node, float delay) {
     const uint8_t target = node->getOpacity();
     node->setOpacity(0);
-    if (delay > 0) node->runAction(Sequence::create(DelayTime::create(delay), FadeTo::create(kNewRecordFade, target)));
-    else node->runAction(FadeTo::create(kNewRecordFade, target));
+    if (delay > 0)
+        node->runAction(Sequence::create(DelayTime::create(delay), FadeTo::create(kNewRecordFade, target)));
+    else
+        node->runAction(FadeTo::create(kNewRecordFade, target));
 }
 }  // namespace
 
@@ -52,9 +54,11 @@ Node* displayTipMessageAtTopBar(const std::string& imageName, const std::string&
 
     box->setOpacity(0);
     label->setOpacity(0);
-    box->runAction(Sequence::create(Spawn::create(MoveBy::create(kTipFade, Vec2(0, size.height / 2)), FadeIn::create(kTipFade)),
-                                    DelayTime::create(kTipStay), FadeOut::create(kTipFade), RemoveSelf::create()));
-    label->runAction(Sequence::create(FadeIn::create(kTipFade), DelayTime::create(kTipStay), FadeOut::create(kTipFade)));
+    box->runAction(
+        Sequence::create(Spawn::create(MoveBy::create(kTipFade, Vec2(0, size.height / 2)), FadeIn::create(kTipFade)),
+                         DelayTime::create(kTipStay), FadeOut::create(kTipFade), RemoveSelf::create()));
+    label->runAction(
+        Sequence::create(FadeIn::create(kTipFade), DelayTime::create(kTipStay), FadeOut::create(kTipFade)));
     return box.get();
 }
 

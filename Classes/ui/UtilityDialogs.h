@@ -54,10 +54,9 @@ int noteDialogBackgroundTag(int kind);
 // nothing when there is none), replacing any note already there. onEnd gets each timed
 // piece when it has faded out (background, icon and text: three calls). Returns the
 // background, or null when nothing was shown.
-engine::Node* createNoteDialog(NoteDialogTypeTags kind, bool shine, engine::Node* parent,
-                               const engine::Vec2& position, const std::string& text,
-                               kScreenResolutionTypes resolutionType, int opacity, bool modal, float duration,
-                               const NodeCallback& onEnd);
+engine::Node* createNoteDialog(NoteDialogTypeTags kind, bool shine, engine::Node* parent, const engine::Vec2& position,
+                               const std::string& text, kScreenResolutionTypes resolutionType, int opacity, bool modal,
+                               float duration, const NodeCallback& onEnd);
 // Removes that kind's note from parent; closing a modal waiting note gives the parent its
 // touches back.
 void closeNoteDialog(engine::Node* parent, int kind);
@@ -80,16 +79,15 @@ engine::MenuItemSprite* addMenuSprite(const char* normalImage, const char* selec
                                       MenuTouchScaleDelegate* touchDelegate, const engine::Vec2& position, int depth,
                                       bool touchScale, bool fromFrameCache, const char* text, const char* fontFile,
                                       const engine::Vec2& textOffset, float textScale,
-                                      kScreenResolutionTypes resolutionType, bool wobble, bool sizeByPlatform,
-                                      int tag);
+                                      kScreenResolutionTypes resolutionType, bool wobble, bool sizeByPlatform, int tag);
 // The same for pictures the caller made; the flag in the place of sizeByPlatform is ignored.
 engine::MenuItemSprite* addMenuWithSprite(engine::Node* normalSprite, engine::Node* selectedSprite,
                                           engine::Node* disabledSprite, const MenuCallback& onClick,
                                           engine::Node* parent, MenuTouchScaleDelegate* touchDelegate,
-                                          const engine::Vec2& position, int depth, bool touchScale,
-                                          const char* text, const char* fontFile, const engine::Vec2& textOffset,
-                                          float textScale, kScreenResolutionTypes resolutionType, bool wobble,
-                                          bool ignoredFlag, int tag);
+                                          const engine::Vec2& position, int depth, bool touchScale, const char* text,
+                                          const char* fontFile, const engine::Vec2& textOffset, float textScale,
+                                          kScreenResolutionTypes resolutionType, bool wobble, bool ignoredFlag,
+                                          int tag);
 
 // Enables or disables the menus among node's direct children (deeper ones are untouched).
 void setMenuEnableInNode(engine::Node* node, bool enabled);

@@ -78,10 +78,10 @@ protected:
     // A plain button with a callback counter on `parent`.
     MenuItemSprite* button(Node* parent, int tag, int* clicks, bool touchScale = true) {
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ModelDialogRes.plist", "ModelDialogRes.pvr.ccz");
-        return UtilityTool::addMenuSprite("DialogButtonYellowAtProgress.png", nullptr, nullptr,
-                                          [clicks](Ref*) { ++*clicks; }, parent, screen.get(), centre(), 5, touchScale,
-                                          true, "OK", "DialogButtonFont.fnt", Vec2(0, 2), 0.9f, kScreenResolutionPhone,
-                                          false, false, tag);
+        return UtilityTool::addMenuSprite(
+            "DialogButtonYellowAtProgress.png", nullptr, nullptr, [clicks](Ref*) { ++*clicks; }, parent, screen.get(),
+            centre(), 5, touchScale, true, "OK", "DialogButtonFont.fnt", Vec2(0, 2), 0.9f, kScreenResolutionPhone,
+            false, false, tag);
     }
 
     RefPtr<Scene> scene;
@@ -218,8 +218,8 @@ TEST_F(DialogTest, ModalWaitingNoteHoldsTouchesUntilItCloses) {
     int clicks = 0;
     MenuItemSprite* item = button(screen.get(), 41, &clicks);
     const Vec2 at = worldCentre(item);
-    UtilityTool::createNoteDialog(kNoteDialogWaiting, false, screen.get(), Vec2(100, 100), "Wait", kScreenResolutionPhone,
-                                  220, true, 0, nullptr);
+    UtilityTool::createNoteDialog(kNoteDialogWaiting, false, screen.get(), Vec2(100, 100), "Wait",
+                                  kScreenResolutionPhone, 220, true, 0, nullptr);
     tap(at);
     EXPECT_EQ(clicks, 0);
     UtilityTool::closeNoteDialog(screen.get(), kNoteDialogWaiting);
@@ -367,10 +367,10 @@ TEST(DialogText, FormatsOnlyWhatItIsGiven) {
     };
     const Case cases[] = {
         {"Level %d reached", "Level 7 reached"},
-        {"Level cleared!", "Level cleared!"},          // no conversion: unchanged
-        {"Get 100% more", "Get 100% more"},            // a lone percent sign stays
-        {"%s and %f and %n", "%s and %f and %n"},      // nothing but the one number is filled
-        {"%d then %d", "7 then %d"},                   // one number only
+        {"Level cleared!", "Level cleared!"},      // no conversion: unchanged
+        {"Get 100% more", "Get 100% more"},        // a lone percent sign stays
+        {"%s and %f and %n", "%s and %f and %n"},  // nothing but the one number is filled
+        {"%d then %d", "7 then %d"},               // one number only
         {"100%% sure, level %d", "100% sure, level 7"},
         {"ends with %", "ends with %"},
     };
@@ -384,9 +384,9 @@ TEST(DialogText, FormatsOnlyWhatItIsGiven) {
 
 TEST_F(DialogTest, ConditionDialogShowsAFinishedTextLiterally) {
     const std::string finished = "Thanks for updating! You got 100% more: 5 gold coins.";
-    UtilityTool::createConditionDialog(screen.get(), false, nullptr, [](Ref*) {}, nullptr,
-                                       UtilityTool::escapeFormatText(finished), nullptr, "OK", kScreenResolutionPhone,
-                                       nullptr, false);
+    UtilityTool::createConditionDialog(
+        screen.get(), false, nullptr, [](Ref*) {}, nullptr, UtilityTool::escapeFormatText(finished), nullptr, "OK",
+        kScreenResolutionPhone, nullptr, false);
     bool shown = false;
     for (Label* l : findAll<Label>(screen->getChildByTag(10000))) shown |= l->getString() == finished;
     EXPECT_TRUE(shown);
@@ -406,8 +406,7 @@ TEST_F(DialogTest, ButtonPressSwellsTellsTheDelegateAndFires) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getLocalZOrder(), 10);
     EXPECT_FLOAT_EQ(label->getScale(), 0.9f);
-    EXPECT_EQ(label->getPosition(),
-              Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2 + 2));
+    EXPECT_EQ(label->getPosition(), Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2 + 2));
 
     EventDispatcher* touches = Director::getInstance()->getEventDispatcher();
     const Vec2 at = worldCentre(item);
@@ -473,12 +472,14 @@ TEST_F(DialogTest, ButtonKinds) {
     EXPECT_EQ(dynamic_cast<GTAnimMenuItemSprite*>(plain), nullptr);
     EXPECT_NE(plain->getDisabledImage(), nullptr);
     // Missing pictures and a missing parent are quiet.
-    EXPECT_NE(UtilityTool::addMenuSprite("NoSuchPicture.png", nullptr, nullptr, nullptr, screen.get(), nullptr, centre(),
-                                         1, true, true, nullptr, nullptr, Vec2(), 1, kScreenResolutionPhone, false, true, 5),
-              nullptr);
-    EXPECT_EQ(UtilityTool::addMenuSprite("AddPropertyAtTop.png", nullptr, nullptr, nullptr, nullptr, nullptr, centre(),
-                                         1, true, true, nullptr, nullptr, Vec2(), 1, kScreenResolutionPhone, false, true, 6),
-              nullptr);
+    EXPECT_NE(
+        UtilityTool::addMenuSprite("NoSuchPicture.png", nullptr, nullptr, nullptr, screen.get(), nullptr, centre(), 1,
+                                   true, true, nullptr, nullptr, Vec2(), 1, kScreenResolutionPhone, false, true, 5),
+        nullptr);
+    EXPECT_EQ(
+        UtilityTool::addMenuSprite("AddPropertyAtTop.png", nullptr, nullptr, nullptr, nullptr, nullptr, centre(), 1,
+                                   true, true, nullptr, nullptr, Vec2(), 1, kScreenResolutionPhone, false, true, 6),
+        nullptr);
 }
 
 TEST_F(DialogTest, MenuSwitchReachesOnlyDirectChildren) {
@@ -502,8 +503,8 @@ TEST_F(DialogTest, MenuSwitchReachesOnlyDirectChildren) {
 TEST_F(DialogTest, TopBarTipSlidesStaysAndGoes) {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("PlayScenePubRes.plist", "PlayScenePubRes.pvr.ccz");
     const Vec2 at(600, 1000);
-    Node* tip = UtilityTool::displayTipMessageAtTopBar("TipMessageFrame", "Log in to see your weekly rank", screen.get(),
-                                                       at, kScreenResolutionPhone);
+    Node* tip = UtilityTool::displayTipMessageAtTopBar("TipMessageFrame", "Log in to see your weekly rank",
+                                                       screen.get(), at, kScreenResolutionPhone);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->getTag(), 769);
     EXPECT_EQ(tip->getLocalZOrder(), 10);

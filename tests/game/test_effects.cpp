@@ -157,8 +157,8 @@ TEST_F(EffectTest, BezierBodyFacesItsDirectionOfTravel) {
         float rotation;
     };
     // Straight lines (control points on the line): the heading is the line's.
-    for (const Case c : {Case{{0, 100}, 0}, Case{{100, 0}, 90}, Case{{0, -100}, 180}, Case{{-100, 0}, -90},
-                         Case{{100, 100}, 45}}) {
+    for (const Case c :
+         {Case{{0, 100}, 0}, Case{{100, 0}, 90}, Case{{0, -100}, 180}, Case{{-100, 0}, -90}, Case{{100, 100}, 45}}) {
         RefPtr<Node> body = Node::create();
         layer->addChild(body.get());
         BezierConfig config{c.to, c.to * 0.25f, c.to * 0.75f};
@@ -193,18 +193,13 @@ TEST_F(EffectTest, EveryPieceEndsOnceAndGoes) {
     };
     const std::vector<Case> cases = {
         {"exploded stars 6/6",
-         [this] {
-             UtilityTool::createExplodedColorfulStar(layer.get(), Vec2(320, 500), 150, 5, removeSelf(), 6, 6);
-         },
+         [this] { UtilityTool::createExplodedColorfulStar(layer.get(), Vec2(320, 500), 150, 5, removeSelf(), 6, 6); },
          6 + 1 + 6},
         {"exploded stars 8/10",
-         [this] {
-             UtilityTool::createExplodedColorfulStar(layer.get(), Vec2(320, 500), 150, 5, removeSelf(), 8, 10);
-         },
+         [this] { UtilityTool::createExplodedColorfulStar(layer.get(), Vec2(320, 500), 150, 5, removeSelf(), 8, 10); },
          8 + 1 + 10},
         {"jumping stars",
-         [this] { UtilityTool::createJumpColorfulStar(layer.get(), Vec2(320, 500), 120, 9, 5, removeSelf()); },
-         9},
+         [this] { UtilityTool::createJumpColorfulStar(layer.get(), Vec2(320, 500), 120, 9, 5, removeSelf()); }, 9},
         {"magic circle",
          [this] {
              UtilityTool::createMagicCircle("StarShineCircle.png", "StarShineLine1.png", 1.0f, 0.2f, Vec2(320, 500),

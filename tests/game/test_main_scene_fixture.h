@@ -1,11 +1,7 @@
 #pragma once
-// Scenario tests of the main menu: the real MainScene, headless, with a writable folder of
-// its own (for the downloaded pictures) and the application's table of screens restored
+// Scenario tests of the main menu: the real MainScene, headless, with the downloaded
+// pictures in the test's own data folder and the application's table of screens restored
 // after each test.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "GameFixture.h"
@@ -26,12 +22,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         savedScreens = SceneDirectory::shared();
-        namespace fs = std::filesystem;
-        std::string tmpl = (fs::temp_directory_path() / "glintra-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dataDir = tmpl;
-        savedWritable = engine::FileUtils::getInstance()->getWritablePath();
-        ASSERT_TRUE(engine::FileUtils::getInstance()->setWritablePath(dataDir.string()));
         GameApp::_iskTplayActivityStatusChanged = false;
     }
 
@@ -40,9 +30,15 @@ protected:
         SceneDirectory::shared() = savedScreens;
         engine::Application::setServices(std::make_unique<engine::PlatformServices>());
         GameApp::_iskTplayActivityStatusChanged = false;
-        engine::FileUtils::getInstance()->setWritablePath(savedWritable);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // The settings store the game sees.
+    static engine::UserDefault* kv() { return engine::UserDefault::getInstance(); }
+
+    // A clean start for the next case of a table.
+    void fresh() {
+        TearDown();
+        SetUp();
     }
 
     // Starts the controller and runs a new main menu as the first scene, then lets it
@@ -102,8 +98,6 @@ protected:
     }
 
     SceneDirectory savedScreens;
-    std::filesystem::path dataDir;
-    std::string savedWritable;
     engine::RefPtr<engine::Scene> scene;
     MainScene* menu = nullptr;
 };

@@ -191,8 +191,8 @@ TEST_F(PlaySceneTest, DiagonalNeighboursAreNoMove) {
     EXPECT_TRUE(play->isAnyMatchedStarsExist());
 }
 
-TEST_F(PlaySceneTest, SevenStarGroupPopsWithRisingPitch) {
-    startScene(kClickModeSingle);
+TEST_P(PlaySceneBoardTest, SevenStarGroupPopsWithRisingPitch) {
+    startScene(GetParam());
     useBoard({
         "1212551212",
         "2121212121",
@@ -206,6 +206,10 @@ TEST_F(PlaySceneTest, SevenStarGroupPopsWithRisingPitch) {
         "4444121212",
     });
     tapCell(0, 0);
+    if (GetParam() != kClickModeSingle) tapCell(0, 0);
+    // Tapping the exploding group again changes nothing.
+    advance(0.3f);
+    tapCell(3, 0);
     advance(2.0f);
     const std::vector<float> pitches = popPitches();
     ASSERT_EQ(pitches.size(), 7u);
@@ -403,4 +407,28 @@ TEST_F(PlaySceneTest, RegisteredFactoryEntersWithTheClassicSounds) {
     for (const auto& call : audio->callsOf(engine::testing::AudioCall::Op::PreloadEffect))
         if (call.file == "StarBoom.caf.OGG") boomLoaded = true;
     EXPECT_TRUE(boomLoaded);
+}
+
+TEST_F(PlaySceneTest, ABoardFrozenWhileAColumnCollapseWaitsStaysFrozen) {
+    startScene(kClickModeSingle);
+    // Column 0 is empty: the settled board asks for a collapse.
+    const std::array<const char*, kBoardRows> rows = {
+        ".121212155", ".212121212", ".121212121", ".212121212", ".121212121",
+        ".212121212", ".121212121", ".212121212", ".121212121", ".212121212",
+    };
+    useBoard(rows);
+    play->checkBlankVolumn(true);
+    ASSERT_TRUE(play->isFrozen());  // for the moment before the columns move
+    play->setFrozenCurrentScene(true);  // an overlay opens in that moment
+    advance(1.0f);
+    const ClassicBoard after = play->currentBoard();
+    EXPECT_EQ(after, applyColumnCollapse(boardFromRows(rows), planColumnCollapse(boardFromRows(rows))));
+    EXPECT_TRUE(play->isFrozen());
+
+    // Without an overlay the collapse lets touches through again.
+    useBoard(rows);
+    play->checkBlankVolumn(true);
+    ASSERT_TRUE(play->isFrozen());
+    advance(1.0f);
+    EXPECT_FALSE(play->isFrozen());
 }

@@ -1,5 +1,7 @@
 // The end of a Classic level: what is stored, the rest-star bonus, and the coins.
 #include "app/CoinCodec.h"
+#include "engine/NotificationCenter.h"
+#include "ktplay/ScriptedSocialService.h"
 #include "test_play_scene_fixture.h"
 
 using namespace classic;
@@ -101,7 +103,9 @@ TEST_F(PlaySceneTest, TenOrMoreRestStarsBlowUpTogetherAfterTheNinth) {
     for (size_t i = 2; i < pitches.size(); ++i) EXPECT_FLOAT_EQ(pitches[i], 1.0f);
 }
 
-TEST_F(PlaySceneTest, BestScoreIsStoredWithTheResult) {
+TEST_F(PlaySceneTest, ANewBestIsStoredWithTheResultAndReported) {
+    ktplay::ScopedSocialService scope(std::make_unique<ktplay::ScriptedSocialService>());
+    auto* service = static_cast<ktplay::ScriptedSocialService*>(scope.get());
     db()->setIntegerForKey(settings::kHighestScoreAtClassicKey, 1500);
     startScene(kClickModeSingle);
     play->buildBoardForTest(levelEndBoard(0));
@@ -109,6 +113,38 @@ TEST_F(PlaySceneTest, BestScoreIsStoredWithTheResult) {
     tapCell(0, 0);
     advance(0.8f);
     EXPECT_EQ(storedInt(settings::kHighestScoreAtClassicKey), 2020);
+    ASSERT_EQ(service->reports.size(), 1u);
+    EXPECT_EQ(service->reports[0].score, 2020);
+    EXPECT_EQ(service->reports[0].leaderboardId, "Classic_Leaderboard");
+
+    // A successful report asks for the rank label to be refreshed, even with the screen gone.
+    engine::RefPtr<engine::Integer> observer = engine::Integer::create(0);
+    int posted = 0;
+    engine::NotificationCenter::getInstance()->addObserver(
+        observer.get(), [&](engine::Ref* o) { posted = dynamic_cast<engine::Integer*>(o)->value; },
+        "LeaderboardUpdateRankLabel");
+    engine::Director::getInstance()->replaceScene(engine::Scene::create().get());
+    scene.reset();
+    play = nullptr;
+    stepFrames(2);
+    service->answerReport(0, true);
+    stepFrames(2);
+    EXPECT_EQ(posted, 1);
+    engine::NotificationCenter::getInstance()->removeAllObservers(observer.get());
+}
+
+TEST_F(PlaySceneTest, NoReportWithoutANewBest) {
+    ktplay::ScopedSocialService scope(std::make_unique<ktplay::ScriptedSocialService>());
+    auto* service = static_cast<ktplay::ScriptedSocialService*>(scope.get());
+    db()->setIntegerForKey(settings::kHighestScoreAtClassicKey, 5000);
+    startScene(kClickModeSingle);
+    play->buildBoardForTest(levelEndBoard(0));
+    stepFrames(1);
+    tapCell(0, 0);
+    advance(0.8f);
+    EXPECT_EQ(storedInt(settings::kCurrentLevelIndexAtClassicKey), 2);
+    EXPECT_EQ(storedInt(settings::kHighestScoreAtClassicKey), 5000);
+    EXPECT_TRUE(service->reports.empty());
 }
 
 // ---- coins ----

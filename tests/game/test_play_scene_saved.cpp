@@ -117,5 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedBlob{"colour0", [] { return withColor(0); }},
                       DamagedBlob{"colour6", [] { return withColor(6); }},
                       DamagedBlob{"colourMinus1", [] { return withColor(-1); }},
-                      DamagedBlob{"flag2", [] { auto b = validBlob(); b[0] = 2; return b; }}),
+                      DamagedBlob{"flag2", [] { auto b = validBlob(); b[0] = 2; return b; }},
+                      DamagedBlob{"noGroupLeft",
+                                  [] {
+                                      return encodeSavedBoard(boardFromRows({
+                                          "1234512345", "2345123451", "3451234512", "4512345123", "5123451234",
+                                          "1234512345", "2345123451", "3451234512", "4512345123", "5123451234",
+                                      }));
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -124,9 +124,9 @@ TEST(TopBarRules, CoinLabelScaleByDigits) {
     const Case cases[] = {
         {1, 20, kScreenResolutionPhone, 1.0f},   {3, 80, kScreenResolutionPhone, 1.0f},
         {4, 80, kScreenResolutionPhone, 0.9f},   {5, 80, kScreenResolutionPhone, 0.8f},
-        {3, 86, kScreenResolutionPhone, 0.9f},   // still too wide: a further 0.9
+        {3, 86, kScreenResolutionPhone, 0.9f},  // still too wide: a further 0.9
         {4, 100, kScreenResolutionPhone, 0.81f}, {5, 120, kScreenResolutionPhone, 0.72f},
-        {5, 120, kScreenResolutionPad, 0.8f},    // tablets allow 170
+        {5, 120, kScreenResolutionPad, 0.8f},  // tablets allow 170
         {5, 171, kScreenResolutionPad, 0.72f},   {10, 240, kScreenResolutionPhone, 0.27f},
     };
     for (const Case& c : cases)
@@ -244,12 +244,12 @@ TEST_F(TopBarTest, PlusButtonsSwitchToTheirDisabledPicture) {
 TEST_F(TopBarTest, RememberedButtonsGoWithTheirBar) {
     RefPtr<Layer> overlay = Layer::create();
     layer->addChild(overlay.get(), 50);
-    Node* a = bar();                                            // bar A on the screen
-    bar(kGameModeCombo, 4, true, overlay.get());                // bar B on an overlay
-    overlay->removeFromParent();                                // the overlay closes with bar B
+    Node* a = bar();                              // bar A on the screen
+    bar(kGameModeCombo, 4, true, overlay.get());  // bar B on an overlay
+    overlay->removeFromParent();                  // the overlay closes with bar B
     overlay.reset();
-    app->setAddCoinsButtonEnable(false, layer.get());           // must not touch B's freed buttons
-    EXPECT_TRUE(plusButton(a, 0)->isEnabled());                 // A's buttons were never remembered last
+    app->setAddCoinsButtonEnable(false, layer.get());  // must not touch B's freed buttons
+    EXPECT_TRUE(plusButton(a, 0)->isEnabled());        // A's buttons were never remembered last
 }
 
 TEST_F(TopBarTest, PlusSaysTheShopIsComingUntilItExists) {
@@ -292,12 +292,13 @@ TEST_F(TopBarTest, DrawsAlongTheTopOfTheScreen) {
     bar(kGameModeCombo, 12);
     UtilityTool::createNoteDialog(kNoteDialogLasting, false, layer.get(), Vec2(320, 568), "You got 5 gold coins!",
                                   kScreenResolutionPhone, 200, false, 0, nullptr);
-    UtilityTool::createConditionDialog(layer.get(), false, [](Ref*) {}, [](Ref*) {}, [](Ref*) {},
-                                       LocalizedString("ProgressMessageText"), "No", "Yes", kScreenResolutionPhone,
-                                       nullptr, false);
+    UtilityTool::createConditionDialog(
+        layer.get(), false, [](Ref*) {}, [](Ref*) {}, [](Ref*) {}, LocalizedString("ProgressMessageText"), "No", "Yes",
+        kScreenResolutionPhone, nullptr, false);
     advance(1.0f);
     const Size vs = Director::getInstance()->getVisibleSize();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(vs.width), int(vs.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, int(vs.width), int(vs.height), 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr);

@@ -75,10 +75,17 @@ protected:
             std::map<std::string, std::string> snap;
             for (const std::string& k : keys) {
                 switch (s.typeOf(k)) {
-                case UserDefault::Type::String: snap[k] = s.getStringForKey(k); break;
-                case UserDefault::Type::Int: snap[k] = std::to_string(s.getIntegerForKey(k)); break;
-                case UserDefault::Type::Bool: snap[k] = s.getBoolForKey(k) ? "true" : "false"; break;
-                default: break;
+                    case UserDefault::Type::String:
+                        snap[k] = s.getStringForKey(k);
+                        break;
+                    case UserDefault::Type::Int:
+                        snap[k] = std::to_string(s.getIntegerForKey(k));
+                        break;
+                    case UserDefault::Type::Bool:
+                        snap[k] = s.getBoolForKey(k) ? "true" : "false";
+                        break;
+                    default:
+                        break;
                 }
             }
             flushes.push_back(snap);
@@ -104,7 +111,7 @@ TEST_F(WalletTest, StoredCoinTextReadingRules) {
         int count;
     };
     const Case cases[] = {
-        {"MTIz", 123}, {"", 0},   {"MTIz*x", 123}, {"LTU=", -5},
+        {"MTIz", 123}, {"", 0},   {"MTIz*x", 123},  {"LTU=", -5},
         {"MTI", 12},   {"MQ", 1}, {nines, INT_MAX}, {"bm90IGEgbnVtYmVy", 0},  // "not a number"
     };
     for (const Case& c : cases) {
@@ -127,7 +134,7 @@ TEST_F(WalletTest, SumsStopAtTheEndsOfTheIntRange) {
     };
     const Case cases[] = {
         {2147483600, 100, INT_MAX},
-        {100, -5, 95},                      // spending stays exact
+        {100, -5, 95},  // spending stays exact
         {5, -5, 0},
         {INT_MAX, 1, INT_MAX},
         {INT_MIN + 3, -10, INT_MIN},
@@ -239,15 +246,15 @@ TEST_F(WalletTest, MarkWrittenFirstIsStoredWithTheGrant) {
         settingsStore()->flush();
         flushes.clear();
         settingsStore()->setBoolForKey(mark, true);  // unflushed, as the rule asks
-        const auto before = std::make_tuple(storedCoins(settings::kGoldenCoinsCountKey),
-                                            storedCoins(settings::kSilverCoinsCountKey),
-                                            settingsStore()->getIntegerForKey(stock));
+        const auto before =
+            std::make_tuple(storedCoins(settings::kGoldenCoinsCountKey), storedCoins(settings::kSilverCoinsCountKey),
+                            settingsStore()->getIntegerForKey(stock));
         g.pay();
         ASSERT_EQ(flushes.size(), 1u);
         EXPECT_EQ(flushes[0].at(mark), "true");
-        const auto after = std::make_tuple(storedCoins(settings::kGoldenCoinsCountKey),
-                                           storedCoins(settings::kSilverCoinsCountKey),
-                                           settingsStore()->getIntegerForKey(stock));
+        const auto after =
+            std::make_tuple(storedCoins(settings::kGoldenCoinsCountKey), storedCoins(settings::kSilverCoinsCountKey),
+                            settingsStore()->getIntegerForKey(stock));
         EXPECT_NE(before, after);  // the grant was in that one flush
     }
 }
@@ -269,7 +276,8 @@ TEST_F(WalletTest, BonusShowsTheNoteAndTheNewCounts) {
     PropsScreen* game = runScreen(kGameModeClassic);
     storeCoins(settings::kGoldenCoinsCountKey, 10);
     Vec2 golden, silver;
-    app->createTopBarContents(game, Director::getInstance()->getVisibleSize(), golden, silver, 3, kGameModeClassic, false);
+    app->createTopBarContents(game, Director::getInstance()->getVisibleSize(), golden, silver, 3, kGameModeClassic,
+                              false);
     RefPtr<Layer> pause = Layer::create();
     game->addChild(pause.get(), 100, wallet::kPauseOverlayTag);
     app->createTopBarContents(pause.get(), Director::getInstance()->getVisibleSize(), golden, silver, 3,
