@@ -15,6 +15,7 @@
 #include "engine/UserDefault.h"
 #include "platform/UtilityPlatform.h"
 #include "screens/MainScene.h"
+#include "platform/UtilityLinks.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -28,15 +29,6 @@ constexpr float kHugeAdsDelay = 0.35f;
 // The picture fills this much of the banner frame.
 constexpr float kHugeAdsPictureShare = 0.88f;
 
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-    size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= text.size()) return false;
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
 // Scales node so that it fits inside box (never up).
 void fitInto(Node* node, const Size& box) {
     const Size s = node->getContentSize();
@@ -46,9 +38,7 @@ void fitInto(Node* node, const Size& box) {
 
 }  // namespace
 
-bool main_scene::isWebAddress(const std::string& text) {
-    return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://");
-}
+bool main_scene::isWebAddress(const std::string& text) { return UtilityTool::isWebAddress(text); }
 
 RefPtr<Sprite> MainScene::loadDownloadedPicture(const char* fileName) const {
     const std::string path = UtilityTool::getWritablePath() + fileName;
@@ -164,12 +154,8 @@ void MainScene::clickHugeAdsFrame(Ref* sender) {
 }
 
 void MainScene::openHugeAdsTarget(int openType, const std::string& address, const std::string& appId) {
-    (void)openType;
-    (void)appId;
-    // Only a real web address is ever handed on. Opening web and store pages from the
-    // menu is not part of this build yet.
-    if (!main_scene::isWebAddress(address)) return;
-    showComingSoonNote();
+    // Only a real web address is ever handed on; the banner's click bonus is paid there.
+    UtilityTool::handleUrlType(openType, address, appId, kClickBonusHugeBanner);
 }
 
 void MainScene::closeHugeAdsFrame(Ref* sender) {

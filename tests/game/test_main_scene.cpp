@@ -610,7 +610,7 @@ TEST_F(MainSceneTest, TheOpenBannerTakesTheTouchesUntilItCloses) {
     engine::testing::tap(engine::testing::worldCentre(picture));
     EXPECT_EQ(menu->getChildByTag(tags::kHugeAdsLayer), nullptr);
     EXPECT_FALSE(kv()->getBoolForKey(settings::kHugeBannerShow));
-    EXPECT_EQ(noteText(), LocalizedString("ComingSoonNote"));
+    EXPECT_EQ(noteText(), "");  // the address went to the platform's browser, no note
     tapItem(tags::kSettingButton);
     advance(0.5f);
     EXPECT_FALSE(menu->isSettingOpen()) << "the settings button works again";
