@@ -209,6 +209,8 @@ TEXTS = {
     "RateNow": "Rate now",
     "ThanksForRate": "Thank you for your support!",
     "CouldNotFoundMarket": "No app store was found on this device.",
+    "ShopComingSoon": "The shop is opening soon. Stay tuned!",
+    "ComingSoonNote": "Coming soon!",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "Classic",

@@ -208,6 +208,8 @@ TEXTS = {
     "RateNow": "Noter",
     "ThanksForRate": "Merci pour ton soutien !",
     "CouldNotFoundMarket": "Aucune boutique d'applications n'a été trouvée sur cet appareil.",
+    "ShopComingSoon": "La boutique ouvre bientôt. Restez à l'écoute !",
+    "ComingSoonNote": "Bientôt disponible !",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "Classique",

@@ -208,6 +208,8 @@ TEXTS = {
     "RateNow": "Jetzt bewerten",
     "ThanksForRate": "Danke für deine Unterstützung!",
     "CouldNotFoundMarket": "Auf diesem Gerät wurde kein App-Store gefunden.",
+    "ShopComingSoon": "Der Shop öffnet bald. Bleib dran!",
+    "ComingSoonNote": "Demnächst verfügbar!",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "Klassik",

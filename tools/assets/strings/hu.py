@@ -210,6 +210,8 @@ TEXTS = {
     "RateNow": "Értékelem",
     "ThanksForRate": "Köszönjük a támogatást!",
     "CouldNotFoundMarket": "Nem található alkalmazásbolt ezen a készüléken.",
+    "ShopComingSoon": "A bolt hamarosan megnyílik. Maradj velünk!",
+    "ComingSoonNote": "Hamarosan!",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "Klasszikus",

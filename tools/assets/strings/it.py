@@ -208,6 +208,8 @@ TEXTS = {
     "RateNow": "Valuta ora",
     "ThanksForRate": "Grazie per il tuo supporto!",
     "CouldNotFoundMarket": "Su questo dispositivo non è stato trovato nessuno store di app.",
+    "ShopComingSoon": "Il negozio aprirà presto. Restate sintonizzati!",
+    "ComingSoonNote": "Prossimamente!",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "Classica",

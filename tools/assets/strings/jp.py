@@ -208,6 +208,8 @@ TEXTS = {
     "RateNow": "評価する",
     "ThanksForRate": "応援ありがとうございます！",
     "CouldNotFoundMarket": "この端末ではアプリストアが見つかりませんでした。",
+    "ShopComingSoon": "ショップはまもなくオープンします。お楽しみに！",
+    "ComingSoonNote": "近日公開！",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "クラシック",

@@ -209,6 +209,8 @@ TEXTS = {
     "RateNow": "평가하기",
     "ThanksForRate": "응원해 주셔서 감사합니다!",
     "CouldNotFoundMarket": "이 기기에서 앱 스토어를 찾을 수 없습니다.",
+    "ShopComingSoon": "상점이 곧 문을 엽니다. 기대해 주세요!",
+    "ComingSoonNote": "곧 만나요!",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "클래식",

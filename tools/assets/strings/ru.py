@@ -210,6 +210,8 @@ TEXTS = {
     "RateNow": "Оценить",
     "ThanksForRate": "Спасибо за поддержку!",
     "CouldNotFoundMarket": "На этом устройстве не найден магазин приложений.",
+    "ShopComingSoon": "Магазин скоро откроется. Следите за новостями!",
+    "ComingSoonNote": "Скоро появится!",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "Классика",

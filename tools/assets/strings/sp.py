@@ -208,6 +208,8 @@ TEXTS = {
     "RateNow": "Valorar",
     "ThanksForRate": "¡Gracias por tu apoyo!",
     "CouldNotFoundMarket": "No se ha encontrado ninguna tienda de aplicaciones en este dispositivo.",
+    "ShopComingSoon": "La tienda abrirá pronto. ¡Atento!",
+    "ComingSoonNote": "¡Próximamente!",
 
     # Leaderboard (one row reads: LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4 countdown)
     "ClassicModeText": "Clásico",

@@ -212,6 +212,8 @@ TEXTS = {
     "RateNow": "去评分",
     "ThanksForRate": "感谢你的支持！",
     "CouldNotFoundMarket": "这台设备上没有找到应用商店。",
+    "ShopComingSoon": "商店即将开张，敬请期待！",
+    "ComingSoonNote": "敬请期待！",
 
     # Leaderboard (Chinese row: countdown LeaderboardTip2 LeaderboardTip3_* LeaderboardTip4)
     "ClassicModeText": "经典模式",
