@@ -284,11 +284,13 @@ void PlayScene::setFrozenCurrentScene(bool frozen) {
         removeTipCircleIfNeeded();
         _isFrozen = true;
         unschedule("PlayScene::updateTipStarGroup");
-    } else {
+    } else if (!_isLevelOver) {
         _isFrozen = false;
         _idleSeconds = 0;
         schedule([this](float dt) { updateTipStarGroup(dt); }, 1.0f, "PlayScene::updateTipStarGroup");
     }
+    // A level that is over stays frozen under its dialogs; only their menus come back.
+    setFlowMenusEnabled(!frozen);
 }
 
 void PlayScene::pauseCurrentSceneTouch() {
@@ -303,48 +305,7 @@ void PlayScene::menuTouchBeginHandle(int tag) {
     GameSoundManager::getInstance()->playEffectEx("ButtonSound.caf.OGG");
 }
 
-void PlayScene::continueNextStage(bool passed, bool revived) {
-    if (passed) {
-        _isNewRun = false;
-        cleanCoinsAnimStuff();
-    } else if (!revived) {
-        UtilityTool::setUserDefaultIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, 0);
-        UserDefault::getInstance()->flush();
-    }
-    if (_restBonusLabel) {
-        _restBonusLabel->removeFromParent();
-        _restBonusLabel.reset();
-    }
-    beginCurrentLevel(false);
-}
-
 // ---- level start ----
-
-void PlayScene::beginCurrentLevel(bool firstTime) {
-    setFrozenCurrentScene(true);
-    UserDefault* store = UserDefault::getInstance();
-    _currentLevel = std::max(1, store->getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey));
-    _displayScore = std::max(0, store->getIntegerForKey(settings::kCurrentLevelScoreAtClassicKey));
-    _currentScore = _displayScore;
-    _isTargetClearShown = false;
-    _isNewRecord = false;
-    _previousHighScore = 0;
-    _isCoinsAnimationShown = false;
-    _earnedCoins = 0;
-    if (!firstTime) {
-        updateCurrentScreenElements();
-        updateCurrentProgressBar(false);
-    }
-    targetFadeOutOver();
-}
-
-void PlayScene::targetFadeOutOver() {
-    if (UserDefault::getInstance()->getDataForKey(settings::kLevelStarStatusAtClassicKey).empty()) {
-        handleStarDropAtGameInit();
-    } else {
-        resumeCurrentLevel();
-    }
-}
 
 void PlayScene::prepareGameInit() {
     _isFrozen = false;
@@ -353,12 +314,6 @@ void PlayScene::prepareGameInit() {
     if (_groupScoreLabel) _groupScoreLabel->setPosition(_topTipDefaultPoint);
     _topTipPoint = _topTipDefaultPoint;
     _levelStartScore = UserDefault::getInstance()->getIntegerForKey(settings::kPreviousLevelScoreAtClassicKey);
-}
-
-void PlayScene::checkToDisplayClickTutorialOrResume() {
-    // Until the player has chosen a click mode a tap selects first and pops on the second
-    // tap; the board is played either way.
-    setFrozenCurrentScene(false);
 }
 
 // ---- props: nothing is armed until the props bar exists ----

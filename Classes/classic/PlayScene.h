@@ -16,11 +16,13 @@
 
 #include "app/GameTypes.h"
 #include "app/PublicSceneProtocol.h"
+#include "app/UtilityWallet.h"
 #include "classic/ClassicBoard.h"
 #include "classic/ClassicScoring.h"
 #include "classic/TSprite.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
+#include "engine/Menu.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
 #include "ktplay/KTPlayTypes.h"
@@ -41,7 +43,10 @@ struct _psStarStatus {
 // Puts the Classic screen into the application's table of screens.
 void registerClassicScreens();
 
-class PlayScene : public engine::Layer, public MenuTouchScaleDelegate, public PublicSceneProtocol {
+class PlayScene : public engine::Layer,
+                  public MenuTouchScaleDelegate,
+                  public PublicSceneProtocol,
+                  public WalletScreenTraits {
 public:
     using StarArray = std::vector<engine::RefPtr<TSprite>>;
 
@@ -285,4 +290,76 @@ private:
     bool _isCoinsAnimationShown = false;
     engine::RefPtr<engine::Label> _restBonusLabel;
     engine::RefPtr<engine::Label> _coinsCounterLabel;
+
+    // ---- level flow ----
+public:
+    // Level introduction, the level-over panel, the new-record overlay, the pass and
+    // game-over dialogs with next level, retry and revive, leaving and pausing.
+    void targetPresentOver();
+    void speedLinePresentOver();
+    void speedLineParticlePresent();
+    void continuePlayWhenFinishClickTuorial();
+    void checkAndTipLoginMessage();
+    // kind: 0 a plain tip, 1 a rank change.
+    void displayTipMessageAtTopBar(const std::string& text, int kind);
+    void displayGameDialogContent(engine::Node* node, bool passed);
+    void presentGameOverDialog(engine::Node* node, bool passed);
+    void continueFromNewRecordScene();
+    void tryAgainCallback(engine::Ref* sender, bool passed, bool revived);
+    void revivePlayCallback(engine::Ref* sender);
+    void waitCoinsDropOverToRevive(engine::Node* node);
+    void reduceCurrentCoinsByCurrency(engine::Ref* sender, int count, CurrentCurrencyType currency);
+    void backToMainStage(engine::Ref* sender);
+    void pauseButtonCallback(engine::Ref* sender);
+    void displayHappyStarAnimation(float dt);
+    void displaySadStarAnimation(float dt);
+    void resetEndStarImage();
+    void backToMainScene() override;
+    void removeDailyBonusInfo() override;
+    int propsDisplayMode() const override { return kGameModeClassic; }
+    bool isNewRun() const { return _isNewRun; }
+    int getReviveCoinsCost() const { return _reviveCoinsCost; }
+
+    static inline bool _isLoggin = false;
+
+    // Tags of the level flow (the board layer, or the screen where said).
+    static constexpr int kLevelOverPanelTag = 800;
+    static constexpr int kDialogDimTag = 10000;
+    static constexpr int kEndDialogTag = 700;
+    static constexpr int kEndStarTag = 750;
+    static constexpr int kReviveButtonTag = 500;
+    static constexpr int kDialogMainButtonTag = 600;
+    static constexpr int kDialogCloseButtonTag = 610;
+    static constexpr int kDialogDecorationTag = 10019;
+    static constexpr int kNewRecordOverlayTag = 12099;   // on the screen
+    static constexpr int kPauseOverlayTag = 67900;       // on the screen
+    static constexpr int kShopTag = 20000;               // on the screen
+    static constexpr int kPauseButtonTag = 1010;         // on the top bar
+
+private:
+    void createLevelIntroduction();
+    void setFlowMenusEnabled(bool enabled);
+    void openNewRecordOverlay();
+    void openShopForGoldenCoins();
+    void showFlowNote(const std::string& text);
+    engine::Vec2 dialogCoinIconWorld() const;
+
+    float _introSpeed = 0.7f;
+    engine::RefPtr<engine::Node> _introTitle;
+    engine::RefPtr<engine::Node> _introStreak;
+    engine::RefPtr<engine::Node> _introTarget;
+    engine::RefPtr<engine::Node> _levelOverPanel;
+    engine::RefPtr<engine::Node> _gameDialog;
+    engine::RefPtr<engine::Node> _dialogDim;
+    engine::RefPtr<engine::MenuItem> _dialogMainButton;
+    engine::RefPtr<engine::MenuItem> _reviveButton;
+    engine::RefPtr<engine::Node> _dialogCoinIcon;
+    engine::Vec2 _reviveButtonWorldPos;
+    bool _isDialogPassed = false;
+    bool _isDialogAnswered = false;   // next level, retry or revive was chosen
+    bool _isReviving = false;
+    bool _isLeaving = false;
+    bool _isCoinsTopBarShown = false;
+    int _shownGoldenCoins = 0;
+    // ---- end level flow ----
 };

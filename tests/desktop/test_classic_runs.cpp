@@ -1,0 +1,203 @@
+// Whole runs of the glintra program on the Classic board: what a pop stores, what a
+// settled board saves, and that a run started again on the same data shows the same game.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/SettingsKeys.h"
+#include "classic/ClassicBoard.h"
+#include "classic/SavedBoard.h"
+#include "engine/Base64.h"
+
+namespace fs = std::filesystem;
+using classic::ClassicBoard;
+
+namespace {
+
+std::string binary() {
+    const char* b = std::getenv("GLINTRA_BINARY");
+    return b ? b : GLINTRA_BINARY_PATH;
+}
+
+std::string run(const std::string& args, int* code = nullptr) {
+    std::string cmd = binary() + " " + args + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct Star {
+    float x, y;
+    int color;
+};
+
+void collectStars(const rapidjson::Value& node, std::vector<Star>& out) {
+    if (!node.IsObject()) return;
+    if (node.HasMember("class") && std::string(node["class"].GetString()) == "TSprite" && node.HasMember("frame")) {
+        std::string frame = node["frame"].GetString();
+        int color = frame.size() > 4 ? frame[4] - '0' : 0;
+        const auto& w = node["world"];
+        out.push_back({w[0].GetFloat(), w[1].GetFloat(), color});
+    }
+    if (node.HasMember("children"))
+        for (const auto& c : node["children"].GetArray()) collectStars(c, out);
+}
+
+std::vector<Star> starsOf(const fs::path& dump) {
+    rapidjson::Document d;
+    std::string text = readFile(dump);
+    d.Parse(text.c_str(), text.size());
+    std::vector<Star> stars;
+    if (!d.HasParseError()) collectStars(d, stars);
+    return stars;
+}
+
+// The cell centres, learnt from a full board.
+struct Grid {
+    std::vector<float> xs, ys;  // columns left to right, rows bottom to top
+    static Grid from(const std::vector<Star>& full) {
+        Grid g;
+        for (auto& s : full) {
+            auto near = [](std::vector<float>& v, float a) {
+                for (float b : v)
+                    if (std::fabs(a - b) < 2) return;
+                v.push_back(a);
+            };
+            near(g.xs, s.x);
+            near(g.ys, s.y);
+        }
+        std::sort(g.xs.begin(), g.xs.end());
+        std::sort(g.ys.begin(), g.ys.end());
+        return g;
+    }
+    ClassicBoard board(const std::vector<Star>& stars) const {
+        ClassicBoard b;
+        for (auto& s : stars) {
+            int c = -1, r = -1;
+            for (size_t i = 0; i < xs.size(); ++i)
+                if (std::fabs(xs[i] - s.x) < 2) c = int(i);
+            for (size_t i = 0; i < ys.size(); ++i)
+                if (std::fabs(ys[i] - s.y) < 2) r = int(i);
+            if (c >= 0 && r >= 0) b.set(c, r, s.color);
+        }
+        return b;
+    }
+};
+
+int intSetting(const std::string& dir, const char* key) {
+    std::string out = run("settings --data-dir " + dir + " get " + key);
+    return out.rfind("int ", 0) == 0 ? std::stoi(out.substr(4)) : 0;
+}
+
+std::optional<ClassicBoard> savedBoard(const std::string& dir) {
+    std::string out = run("settings --data-dir " + dir + " get " + settings::kLevelStarStatusAtClassicKey);
+    if (out.rfind("bytes ", 0) != 0) return std::nullopt;
+    std::string b64 = out.substr(6);
+    while (!b64.empty() && (b64.back() == '\n' || b64.back() == '\r')) b64.pop_back();
+    auto bytes = engine::base64Decode(b64);
+    if (!bytes) return std::nullopt;
+    return classic::decodeSavedBoard(*bytes);
+}
+
+}  // namespace
+
+TEST(ClassicRun, APopIsScoredAndSavedAndARestartShowsTheSameGame) {
+    const fs::path dir = fs::temp_directory_path() / ("glintra-classic-run-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string data = "--data-dir " + dir.string();
+    ASSERT_NE(run("settings " + data + " set kClassicClickModeKey int 1").find(""), std::string::npos);
+
+    // First run: the new board falls in, settles and is saved.
+    std::ofstream(dir / "a.txt") << "wait 5\ndump " << (dir / "a.json").string() << "\n";
+    int code = -1;
+    run("--headless --start classic --seed 11 " + data + " --script " + (dir / "a.txt").string(), &code);
+    ASSERT_EQ(code, 0);
+    std::vector<Star> first = starsOf(dir / "a.json");
+    ASSERT_EQ(first.size(), 100u);
+    const Grid grid = Grid::from(first);
+    ASSERT_EQ(grid.xs.size(), 10u);
+    ASSERT_EQ(grid.ys.size(), 10u);
+    const ClassicBoard board = grid.board(first);
+    auto saved = savedBoard(dir.string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, board) << "the saved board is the one on screen";
+
+    // The largest group, popped in a second run with another seed on the same data.
+    std::vector<classic::Cell> best;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r) {
+            auto g = classic::findGroup(board, c, r);
+            if (g.size() > best.size()) best = g;
+        }
+    ASSERT_GE(best.size(), 2u);
+    const int n = int(best.size());
+    std::ofstream(dir / "b.txt") << "wait 1\ndump " << (dir / "b.json").string() << "\ntap " << grid.xs[size_t(best[0].column)]
+                                 << " " << grid.ys[size_t(best[0].row)] << "\nwait 6\ndump " << (dir / "c.json").string()
+                                 << "\n";
+    run("--headless --start classic --seed 99 " + data + " --script " + (dir / "b.txt").string(), &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(grid.board(starsOf(dir / "b.json")), board) << "the saved board comes back, not a new one";
+    EXPECT_EQ(intSetting(dir.string(), settings::kCurrentLevelScoreAtClassicKey), 5 * n * n);
+
+    ClassicBoard after = board;
+    classic::removeStars(after, best);
+    after = classic::applyGravity(after, classic::planGravity(after));
+    after = classic::applyColumnCollapse(after, classic::planColumnCollapse(after));
+    EXPECT_EQ(grid.board(starsOf(dir / "c.json")), after);
+    saved = savedBoard(dir.string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, after);
+
+    // A third run shows the board and the score where the second one left them.
+    std::ofstream(dir / "d.txt") << "wait 1\ndump " << (dir / "d.json").string() << "\n";
+    run("--headless --start classic --seed 5 " + data + " --script " + (dir / "d.txt").string(), &code);
+    EXPECT_EQ(grid.board(starsOf(dir / "d.json")), after);
+    EXPECT_EQ(intSetting(dir.string(), settings::kCurrentLevelScoreAtClassicKey), 5 * n * n);
+    fs::remove_all(dir);
+}
+
+TEST(ClassicRun, TheMenuSpeaksTheChosenLanguage) {
+    const fs::path dir = fs::temp_directory_path() / ("glintra-lang-run-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    struct Case { const char* lang; const char* file; };
+    for (const Case& c : {Case{"fr", "Localized_fr"}, Case{"zh", "Localized_zh"}, Case{"de", "Localized_ge"},
+                          Case{"nl", "Localized_en"}}) {
+        // The Classic button's text as the strings file of that language has it.
+        std::string strings = readFile(fs::path(GLINTRA_SOURCE_DIR) / "Resources/normal" / c.file);
+        size_t at = strings.find("\"ClassicMenuText\" = \"");
+        ASSERT_NE(at, std::string::npos) << c.file;
+        at += std::string("\"ClassicMenuText\" = \"").size();
+        const std::string text = strings.substr(at, strings.find('"', at) - at);
+        std::ofstream(dir / "s.txt") << "wait 1\ndump " << (dir / "m.json").string() << "\n";
+        int code = -1;
+        run(std::string("--headless --lang ") + c.lang + " --data-dir " + (dir / c.lang).string() + " --script " +
+                (dir / "s.txt").string(), &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_NE(readFile(dir / "m.json").find("\"text\": \"" + text + "\""), std::string::npos) << c.lang << " " << text;
+    }
+    fs::remove_all(dir);
+}
