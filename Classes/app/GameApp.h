@@ -73,6 +73,8 @@ public:
     int getServerTimeAttempts() const { return _serverTimeAttempts; }
     // Registers the social-gaming service's callbacks and observers on the controller.
     static inline std::function<void(GameApp*)> setupSocialService;
+    // Games finished since launch (the advertising hooks read it).
+    int _gameCounter = 0;
     // A purchase table from the server was stored earlier.
     bool _useServerIAPTable = false;
     const LaunchOptions& getLaunchOptions() const { return _options; }

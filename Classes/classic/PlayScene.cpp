@@ -198,7 +198,7 @@ void PlayScene::createBottomBar() {
     _boardLayer->addChild(bar.get(), kBottomBarZ, kBottomBarTag);
     RefPtr<Sprite> title = frameSprite("BottomBarVelmoraTitle.png");
     title->setPosition(bar->getContentSize().width / 2, bar->getContentSize().height / 2);
-    bar->addChild(title.get(), 1);
+    bar->addChild(title.get(), 1, kBottomTitleTag);
 
     _groupScoreLabel = Label::createWithBMFont("ScoreTipFont.fnt", "");
     _groupScoreLabel->setVisible(false);
@@ -315,14 +315,6 @@ void PlayScene::prepareGameInit() {
     _topTipPoint = _topTipDefaultPoint;
     _levelStartScore = UserDefault::getInstance()->getIntegerForKey(settings::kPreviousLevelScoreAtClassicKey);
 }
-
-// ---- props: nothing is armed until the props bar exists ----
-
-int PlayScene::isAnyBonusClicked() { return -1; }
-
-void PlayScene::handleStarFuncUnderBonusClicked(int propsType, TSprite* star) {}
-
-void PlayScene::displayBonusGroup() { _isBonusGroupShown = true; }
 
 // ---- looking at the board ----
 

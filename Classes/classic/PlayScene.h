@@ -8,8 +8,11 @@
 // The work is split by concern: PlayScene.cpp (building the screen, level start),
 // PlaySceneBoard.cpp (touches, groups, popping), PlaySceneGravity.cpp (new and restored
 // boards, falls, the column collapse), PlaySceneHint.cpp (the idle hint),
-// PlaySceneScore.cpp (points, labels, progress) and PlaySceneLevelEnd.cpp (the end test,
-// saving, pass or fail, rest stars, bonus and coins).
+// PlaySceneScore.cpp (points, labels, progress), PlaySceneLevelEnd.cpp (the end test,
+// saving, pass or fail, rest stars, bonus and coins), PlaySceneIntro.cpp (the level
+// introduction and the top-bar tips), PlaySceneLevelFlow.cpp (the level-over panel, the
+// new-record overlay, next level, retry, revive, leaving) and PlaySceneDialogs.cpp (the
+// pass and game-over dialog).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -121,11 +124,6 @@ public:
     void tipMatchedBlocks(const StarArray& array);
     bool findAnySelectedStar();
     void removeTipCircleIfNeeded();
-
-    // ---- props (the props bar arrives with the props) ----
-    int isAnyBonusClicked();
-    void handleStarFuncUnderBonusClicked(int propsType, TSprite* star);
-    void displayBonusGroup();
 
     // ---- points, labels and progress ----
     void saveDataAndUpdateCurrentScoreAtBar(int stars);
@@ -283,7 +281,7 @@ private:
     engine::Vec2 _goldenCoinsIconPos;
     engine::Vec2 _silverCoinsIconPos;
 
-    // ---- the end of a level, until its panel and dialogs exist ----
+    // ---- the end of a level ----
     bool _isLevelOver = false;
     classic::LevelEnd _levelEnd;
     int _coinsBalanceBefore = 0;
@@ -362,4 +360,98 @@ private:
     bool _isCoinsTopBarShown = false;
     int _shownGoldenCoins = 0;
     // ---- end level flow ----
+
+    // ---- props ----
+public:
+    // The rocket, the magic star and the magic stick: the props bar, arming, the effects
+    // on the board and the small props shop (PlaySceneProps*.cpp, PlaySceneRocket.cpp,
+    // PlaySceneMagicStar.cpp, PlaySceneMagicStick.cpp).
+    int isAnyBonusClicked();
+    void handleStarFuncUnderBonusClicked(int propsType, TSprite* star);
+    void displayBonusGroup();
+    void useBonusItemCallback(engine::Ref* ref, ClassicPropsTypes type, engine::Node* itemNode);
+    void closePropsOnStatus(engine::Ref* ref, ClassicPropsTypes type, engine::Node* itemNode);
+    void rocketBonusMenuOn(engine::Node* node, engine::Node* itemNode);
+    void fiveStarBonusMenuOn(engine::Node* node, engine::Node* itemNode);
+    void magicBonusMenuOn(engine::Node* node, engine::Node* itemNode);
+    void closeBonusMenuEffect(int type);
+    void checkToCloseSelectedBonusMenu();
+    void handleStarFuncUnderRocketBonus(TSprite* star);
+    void rocketBoomBegin(engine::Node* node, int column, int row);
+    void createRocketBoomEffect(engine::Node* node, int column, int row);
+    void beginBoom9Stars(int column, int row);
+    void handleStarFuncUnderFiveStarBonus(TSprite* star);
+    void changeColorOnStar(engine::Ref* ref, int color, const engine::Vec2& point, engine::Node* panel, TSprite* star);
+    void colorStarJumpTarget(engine::Node* node, int color, TSprite* star);
+    void closeColorPanelLayer(engine::Ref* ref);
+    void bonusColorPanelLinePresentOver(engine::Node* node);
+    void bonusColorPanelPresentOver(engine::Node* node);
+    void removeBonusColorRelativePanelStuff();
+    void presentMagicStickNow(engine::Node* node);
+    void presentMagicHaloEffect(engine::Node* node);
+    void magicStickBeginWhirl(engine::Node* node);
+    void magicBonusStarShake(engine::Node* node);
+    void changeStarColorUnderMagic(engine::Node* node);
+    void magicBonusPlayOver(engine::Node* node);
+    void removeAllMagicStar(float dt);
+    void reduceCurrentPropsCount(int type);
+    void updatePropsLabelCount(int type);
+    void updateCurrentPowerStuffChanging(int propsIndex, unsigned int count) override;
+    void setBonusCountWindowsStatus(int type, bool closeShown);
+    void setBonusTopTipTitle(const char* key);
+    void setBonusBottomTipTitle(const char* key);
+    void displayPropsBuy();
+    void addPowerItemCallback(engine::Ref* ref, int type, engine::Label* countLabel, const engine::Vec2& point);
+    void updateCurrentPowerItemCount(int count, engine::Label* label);
+    void reduceCurrentCoinsCount(engine::Node* node, int currency);
+    void shopDoneCallback(engine::Ref* ref);
+    // True while a rocket strike runs, until the board it leaves has settled.
+    bool isPropTipShown() const { return _isPropTipShown; }
+    bool isBonusArmed(int type) const { return type >= 0 && type < 3 && _isBonusArmed[static_cast<size_t>(type)]; }
+
+    // Tags of the props (the board layer unless said otherwise).
+    static constexpr int kPropsBarTag = 600;
+    static constexpr int kPropsItemTagBase = 100;      // on the props bar, + type
+    static constexpr int kPropsCountBadgeTag = 100;    // on an item
+    static constexpr int kPropsCountLabelTag = 200;    // on the count badge
+    static constexpr int kPropsCloseBadgeTag = 300;    // on an item
+    static constexpr int kPropsButtonTag = 50;         // the button's menu (and item) on an item
+    static constexpr int kPropsParticleTag = 99;       // on an item
+    static constexpr int kPropsTopTipTag = 500;
+    static constexpr int kRocketTargetTag = 610;
+    static constexpr int kBottomTitleTag = 10;         // on the bottom bar
+    static constexpr int kBottomTipTag = 11;           // on the bottom bar, 11..13
+    static constexpr int kMagicSparkleTagBase = 3000;  // 3000..3011
+    static constexpr int kMagicWhirlTag = 3100;
+    static constexpr int kColorPanelLayerTag = 12900;
+    static constexpr int kColorPanelCloseTag = 555;
+    static constexpr int kColorButtonTagBase = 100;    // on the colour panel, + colour - 1
+    static constexpr int kColorStarCopyTag = 2000;
+    static constexpr int kPropsShopPanelTag = 11900;
+    static constexpr int kPropsShopDialogTag = 4000;   // on the shop's panel
+    static constexpr int kPropsShopItemTagBase = 4100; // on the dialog, + type
+    static constexpr int kPropsShopBuyTag = 60;        // the buy button on a shop item
+    static constexpr int kPropsShopDoneTag = 4200;     // on the dialog
+    static constexpr int kPropsShopCoinTagBase = 4300; // flying coins on the shop's panel
+
+private:
+    engine::Node* propsItem(int type) const;
+    engine::Vec2 propsBarPosition();
+    void startRocketTrail(float dt);
+    void removeRocketStuff();
+    bool canUseProps() const;
+    engine::Vec2 boardCentre() const;
+
+    std::array<bool, 3> _isBonusArmed{};
+    bool _isPropTipShown = false;
+    bool _isRocketFlying = false;
+    bool _isMagicRunning = false;
+    int _magicStarsLeft = 0;
+    engine::RefPtr<engine::Node> _propsBar;
+    engine::RefPtr<engine::Sprite> _rocketSprite;
+    engine::RefPtr<engine::Node> _rocketTrail;
+    engine::RefPtr<engine::Node> _colorPanelLayer;
+    std::array<int, 2> _shopShownCoins{};  // the figures of the shop's top bar: silver, golden
+    std::array<engine::Vec2, 2> _shopCoinIconPos{};  // its coin icons on the shop's panel
+    // ---- end props ----
 };

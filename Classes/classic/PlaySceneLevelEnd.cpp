@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "app/CoinCodec.h"
+#include "app/GameApp.h"
+#include "app/UtilityWallet.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilitySettings.h"
 #include "classic/PlayScene.h"
@@ -25,8 +27,6 @@ constexpr const char* kBonusLineTimer = "PlayScene::shootBonusLine";
 constexpr const char* kCoinsCounterTimer = "PlayScene::updateCoinsAddingAnim";
 constexpr int kLevelEndLabelZ = 5010;
 constexpr int kFlyingCoinZ = 5015;
-// How long the board shows the coins of a passed level before the next level starts.
-constexpr float kCoinsShowSeconds = 2.0f;
 
 const char* coinKey(CurrentCurrencyType currency) {
     return currency == kCurrencyGolden ? settings::kGoldenCoinsCountKey : settings::kSilverCoinsCountKey;
@@ -44,6 +44,13 @@ Vec2 positionIn(Node* space, Node* node) {
 void PlayScene::checkWetherGameOverOrSaveGameStatus() {
     if (!_isFullGame || _isLevelOver || _starCells.empty()) return;
     if (!isAllStarMovingOver()) return;
+    // A prop at work checks the board itself when it is done; the board a rocket leaves
+    // gives the touches back once it has settled.
+    if (_isRocketFlying || _isMagicRunning) return;
+    if (_isPropTipShown) {
+        _isPropTipShown = false;
+        setFrozenCurrentScene(false);
+    }
     if (isAnyMatchedStarsExist()) {
         std::array<_psStarStatus, classic::kBoardCells> records{};
         for (int i = 0; i < classic::kBoardCells; ++i) {
@@ -116,14 +123,7 @@ classic::EarnedCoins PlayScene::getEarnedCoins() { return {_earnedCurrency, _ear
 
 // ---- the rest stars ----
 
-void PlayScene::displayLevelOverDialog(float dt) {
-    // The level-over panel is not part of this screen yet: the bonus shows on the board.
-    _restBonusLabel = Label::createWithBMFont("fonts/CountScoreDialogFont.fnt", std::to_string(classic::restStarBonus(0)));
-    _restBonusLabel->setPosition(_visibleSize.width / 2,
-                                 _cellLayout.y0 + _rows * (_cellLayout.starHeight + _cellLayout.gap) / 2);
-    _boardLayer->addChild(_restBonusLabel.get(), kLevelEndLabelZ);
-    presentLevelOverDialogOver(_restBonusLabel.get());
-}
+// displayLevelOverDialog (the panel) is with the rest of the level flow.
 
 void PlayScene::presentLevelOverDialogOver(Node* node) {
     bool first = true;
@@ -230,7 +230,8 @@ void PlayScene::transferRestScoreToBar(float dt) {
 
 void PlayScene::shootBonusLine(float dt) {
     if (_restBonus < 1) return;
-    const Vec2 from = _restBonusLabel ? _restBonusLabel->getPosition() : Vec2(_visibleSize.width / 2, _visibleSize.height / 2);
+    const Vec2 from = _restBonusLabel ? positionIn(_boardLayer.get(), _restBonusLabel.get())
+                                      : Vec2(_visibleSize.width / 2, _visibleSize.height / 2);
     const Vec2 to = positionIn(_boardLayer.get(), _currentScoreLabel.get());
     if (RefPtr<Sprite> line = Sprite::createWithSpriteFrameName("BonusLine.png")) {
         line->setPosition(from);
@@ -249,26 +250,14 @@ void PlayScene::prepareDisplayGameSummaryDialog() {
     scheduleOnce([this](float dt) { prepareNextStageOrGameOver(dt); }, 1.0f, "PlayScene::prepareNextStageOrGameOver");
 }
 
-void PlayScene::prepareNextStageOrGameOver(float dt) {
-    // Until the pass and game-over dialogs exist the board shows the coins, then the run
-    // goes on: the next level after a pass, level 1 after a failure.
-    if (_levelEnd.passed && _earnedCoins > 0 && !_isCoinsAnimationShown) {
-        _isCoinsAnimationShown = true;
-        beginHandleCoinsAnimation(0);
-        scheduleOnce([this](float t) { prepareNextStageOrGameOver(t); }, kCoinsShowSeconds,
-                     "PlayScene::prepareNextStageOrGameOver");
-        return;
-    }
-    continueNextStage(_levelEnd.passed, false);
-}
-
 // ---- coins ----
 
 void PlayScene::beginHandleCoinsAnimation(float dt) {
     if (_earnedCoins <= 0) return;
     const bool golden = _earnedCurrency == kCurrencyGolden;
-    const Vec2 from = _restBonusLabel ? _restBonusLabel->getPosition() : Vec2(_visibleSize.width / 2, _visibleSize.height / 2);
-    const Vec2 to = golden ? _goldenCoinsIconPos : _silverCoinsIconPos;
+    // From the dialog's coin icon to the coin bar's.
+    const Vec2 from = _boardLayer->convertToNodeSpace(dialogCoinIconWorld());
+    const Vec2 to = _boardLayer->convertToNodeSpace(golden ? _goldenCoinsIconPos : _silverCoinsIconPos);
     const int k = classic::flyingCoinCount(_earnedCoins);
     const float e = classic::coinLaunchInterval(_earnedCoins);
     const float flight = classic::coinFlightDuration(_earnedCoins, _earnedCurrency);
@@ -287,9 +276,6 @@ void PlayScene::beginHandleCoinsAnimation(float dt) {
                                          RemoveSelf::create()));
     }
     _coinsCounter = 0;
-    _coinsCounterLabel = Label::createWithBMFont("fonts/GameOverDigital.fnt", "0");
-    _coinsCounterLabel->setPosition(from.x, from.y - 60);
-    _boardLayer->addChild(_coinsCounterLabel.get(), kLevelEndLabelZ);
     schedule([this](float t) { updateCoinsAddingAnim(t); }, 1.0f / static_cast<float>(_earnedCoins), kCoinsCounterTimer);
     if (!golden) GameSoundManager::getInstance()->playEffectEx("ClimbingStairs.caf.OGG", false, 1.0f, 0.0f, 0.5f);
 }
@@ -298,6 +284,12 @@ void PlayScene::updateCoinsAddingAnim(float dt) {
     const int remaining = _earnedCoins - _coinsCounter;
     if (remaining > 0) _coinsCounter += classic::coinCounterTick(remaining, _earnedCoins, dt);
     if (_coinsCounterLabel) _coinsCounterLabel->setString(std::to_string(_coinsCounter));
+    // The coin bar counts along from the balance before the award, then shows the stored one.
+    if (getChildByTag(wallet::kTopBarTag)) {
+        const int shown = _coinsCounter >= _earnedCoins ? UtilityTool::readCoinsCount(coinKey(_earnedCurrency))
+                                                        : wallet::addSaturated(_coinsBalanceBefore, _coinsCounter);
+        GameApp::shared()->updateCurrentCoinsElement(shown, _earnedCurrency, this);
+    }
     if (_coinsCounter >= _earnedCoins) unschedule(kCoinsCounterTimer);
 }
 

@@ -132,7 +132,7 @@ protected:
 
 TEST_F(ClassicScriptTest, TapOnASeededBoardGivesTheBoardOfTheRulesEveryTime) {
     // 1. The board the seed gives, once it has fallen in.
-    const fs::path first = runScript("first", "wait 3\ndump " + (root / "first.json").string() + "\n");
+    const fs::path first = runScript("first", "wait 5\ndump " + (root / "first.json").string() + "\n");
     const std::string firstDump = readFile(root / "first.json");
     const Dump before = parseDump(firstDump);
     ASSERT_EQ(before.stars.size(), 100u) << "no Classic board in " << binary();
@@ -154,7 +154,7 @@ TEST_F(ClassicScriptTest, TapOnASeededBoardGivesTheBoardOfTheRulesEveryTime) {
 
     auto tapScript = [&](const std::string& name) {
         std::ostringstream s;
-        s << "wait 3\ndump " << (root / (name + "-1.json")).string() << "\ntap " << x << " " << y << "\nwait 4\ndump "
+        s << "wait 5\ndump " << (root / (name + "-1.json")).string() << "\ntap " << x << " " << y << "\nwait 4\ndump "
           << (root / (name + "-2.json")).string() << "\n";
         runScript(name, s.str());
     };

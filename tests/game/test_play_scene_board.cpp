@@ -354,7 +354,9 @@ TEST_F(PlaySceneTest, TouchesWaitUntilTheNewBoardHasLanded) {
     engine::Director::getInstance()->runWithScene(scene.get());
     play = dynamic_cast<PlayScene*>(scene->getChildByTag(kMainLayerTag));
     ASSERT_NE(play, nullptr);
-    // The first row has landed, the rows above are still on their way.
+    // After the level introduction the board falls in: the first row has landed, the rows
+    // above are still on their way.
+    ASSERT_TRUE(runUntil([&] { return play->getRestStarCount() > 0; }, 5.0f));
     advance(0.7f);
     int column = -1;
     for (int c = 0; c + 1 < kBoardColumns && column < 0; ++c)

@@ -22,7 +22,40 @@ protected:
         engine::Director::getInstance()->runWithScene(scene.get());
         play = dynamic_cast<PlayScene*>(scene->getChildByTag(kMainLayerTag));
         ASSERT_NE(play, nullptr);
-        engine::testing::advance(3.0f);
+        // The level introduction, then the new board's fall.
+        engine::testing::advance(kIntroSeconds + 3.0f);
+    }
+
+    // Title and target show, then leave, before the board comes in.
+    static constexpr float kIntroSeconds = 2.0f;
+
+    // Runs frames until `done` holds (true) or `seconds` have passed (false).
+    template <class Pred>
+    bool runUntil(Pred done, float seconds = 20.0f) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            if (done()) return true;
+            engine::testing::stepFrames(1);
+        }
+        return done();
+    }
+
+    // The end dialog once it has come down and its coin bar is there.
+    engine::Node* endDialog() const { return play->getBoardLayer()->getChildByTag(PlayScene::kEndDialogTag); }
+    bool waitForEndDialog() {
+        return runUntil([this] { return endDialog() && play->getChildByTag(PlayScene::kTopBarTag); });
+    }
+    // Taps a button of the end dialog (its menu and item share the tag).
+    bool tapDialogButton(int tag) {
+        engine::Node* dialog = endDialog();
+        engine::Node* item = dialog ? engine::testing::findByTagPath(std::to_string(tag) + "/" + std::to_string(tag), dialog)
+                                    : nullptr;
+        if (!item) return false;
+        engine::testing::tap(engine::testing::worldCentre(item));
+        return true;
+    }
+    // After a next level, retry or revive: the introduction and the fall are over.
+    bool waitForPlay() {
+        return runUntil([this] { return !endDialog() && !play->isFrozen(); });
     }
 
     // Replaces the board with `rows` (top row first, '.' empty) and settles it.
@@ -66,6 +99,20 @@ protected:
     engine::RefPtr<engine::Scene> scene;
     PlayScene* play = nullptr;
 };
+
+// A pair of colour 1 at the bottom left, and `rest` stars in columns 3, 5, 7 ... that can
+// never form a group, not even after the columns close up.
+inline classic::ClassicBoard levelEndBoard(int rest) {
+    classic::ClassicBoard board;
+    board.set(0, 0, 1);
+    board.set(1, 0, 1);
+    for (int i = 0; i < rest; ++i) {
+        const int column = 3 + 2 * (i / classic::kBoardRows);
+        const int row = i % classic::kBoardRows;
+        board.set(column, row, ((i / classic::kBoardRows) % 2 == 0 ? 2 : 4) + row % 2);
+    }
+    return board;
+}
 
 // The board after popping the group at (column, row), as the rules give it.
 inline classic::ClassicBoard boardAfterPop(const classic::ClassicBoard& before, int column, int row) {

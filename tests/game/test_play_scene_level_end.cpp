@@ -1,5 +1,6 @@
 // The end of a Classic level: what is stored, the rest-star bonus, and the coins.
 #include "app/CoinCodec.h"
+#include "app/UtilityWallet.h"
 #include "engine/NotificationCenter.h"
 #include "ktplay/ScriptedSocialService.h"
 #include "test_play_scene_fixture.h"
@@ -9,20 +10,6 @@ using engine::testing::advance;
 using engine::testing::stepFrames;
 
 namespace {
-
-// A pair of colour 1 at the bottom left, and `rest` stars in columns 3, 5, 7 ... that can
-// never form a group, not even after the columns close up.
-ClassicBoard levelEndBoard(int rest) {
-    ClassicBoard board;
-    board.set(0, 0, 1);
-    board.set(1, 0, 1);
-    for (int i = 0; i < rest; ++i) {
-        const int column = 3 + 2 * (i / kBoardRows);
-        const int row = i % kBoardRows;
-        board.set(column, row, ((i / kBoardRows) % 2 == 0 ? 2 : 4) + row % 2);
-    }
-    return board;
-}
 
 struct EndCase {
     int level;
@@ -39,6 +26,7 @@ protected:
         db()->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, c.level);
         db()->setIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, c.score);
         db()->setIntegerForKey(settings::kPreviousLevelScoreAtClassicKey, c.score);
+        db()->setIntegerForKey(settings::kHighestScoreAtClassicKey, 1000000);  // no new-record overlay
         startScene(kClickModeSingle);
         play->buildBoardForTest(levelEndBoard(c.rest));
         stepFrames(1);
@@ -59,16 +47,20 @@ TEST_P(PlaySceneLevelEndTest, ResultIsStoredWhenTheBoardSettlesThenTheRunGoesOn)
     EXPECT_EQ(storedInt(settings::kPreviousLevelScoreAtClassicKey), c.storedScore);
     EXPECT_TRUE(db()->getDataForKey(settings::kLevelStarStatusAtClassicKey).empty());
 
-    // The bonus is counted onto the score, then the next level (or level 1) starts.
+    // The bonus is counted onto the score, the dialog comes, and its main button starts
+    // the next level (or level 1).
     const int finalScore = c.score + 20 + restStarBonus(c.rest);
     bool finalShown = false;
-    for (int frame = 0; frame < 60 * 15 && play->getCurrentLevel() == c.level; ++frame) {
-        stepFrames(1);
-        if (play->getShownScore() == finalScore && play->getCurrentLevel() == c.level) finalShown = true;
-    }
+    ASSERT_TRUE(runUntil([&] {
+        if (play->getShownScore() == finalScore) finalShown = true;
+        return endDialog() != nullptr;
+    }));
     EXPECT_TRUE(finalShown);
+    EXPECT_EQ(play->getCurrentLevel(), c.level);
+    ASSERT_TRUE(waitForEndDialog());
+    ASSERT_TRUE(tapDialogButton(PlayScene::kDialogMainButtonTag));
+    ASSERT_TRUE(waitForPlay());
     EXPECT_EQ(play->getCurrentLevel(), c.storedLevel);
-    advance(3.0f);
     EXPECT_EQ(play->getRestStarCount(), 100);
     EXPECT_EQ(play->getShownScore(), c.storedScore);
     EXPECT_FALSE(play->isFrozen());
@@ -189,15 +181,21 @@ TEST_F(PlaySceneCoinsTest, LeavingBeforeTheCoinsAreShownKeepsThem) {
 
 TEST_F(PlaySceneCoinsTest, TheCoinShowCreditsNothingMore) {
     passLevelOne();
-    bool coinsFlew = false;
-    for (int frame = 0; frame < 60 * 12 && play->getCurrentLevel() == 1; ++frame) {
-        stepFrames(1);
-        if (play->getBoardLayer()->getChildByTag(PlayScene::kFlyingCoinTagBase)) coinsFlew = true;
-    }
-    EXPECT_TRUE(coinsFlew);
-    EXPECT_EQ(play->getCurrentLevel(), 2);
-    advance(3.0f);
+    ASSERT_TRUE(waitForEndDialog());
+    // The coin bar starts from the balance before the award and counts up to the stored one.
+    engine::Node* bar = play->getChildByTag(PlayScene::kTopBarTag);
+    auto* silverLabel = dynamic_cast<engine::Label*>(engine::testing::findByTag(bar, wallet::kSilverLabelTag));
+    ASSERT_NE(silverLabel, nullptr);
+    EXPECT_EQ(silverLabel->getString(), "40");
+    EXPECT_TRUE(runUntil([&] { return play->getBoardLayer()->getChildByTag(PlayScene::kFlyingCoinTagBase) != nullptr; }));
+    advance(4.0f);
+    EXPECT_EQ(silverLabel->getString(), "50");
     EXPECT_EQ(silver(), 50);
+    ASSERT_TRUE(tapDialogButton(PlayScene::kDialogMainButtonTag));
+    ASSERT_TRUE(waitForPlay());
+    EXPECT_EQ(play->getCurrentLevel(), 2);
+    EXPECT_EQ(silver(), 50);
+    for (auto [level, coinsStored] : snapshots) EXPECT_EQ(level == 2, coinsStored == 50) << level << " " << coinsStored;
     EXPECT_EQ(play->getBoardLayer()->getChildByTag(PlayScene::kFlyingCoinTagBase), nullptr);
 }
 

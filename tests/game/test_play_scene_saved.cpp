@@ -49,7 +49,7 @@ TEST_F(PlaySceneTest, ReopenedScreenShowsTheSavedBoardAndScore) {
     ASSERT_EQ(score, 45);
 
     engine::Director::getInstance()->replaceScene(PlayScene::createScene(false).get());
-    advance(1.0f);
+    advance(kIntroSeconds + 1.0f);
     play = dynamic_cast<PlayScene*>(engine::Director::getInstance()->getRunningScene()->getChildByTag(kMainLayerTag));
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->currentBoard(), saved);
@@ -75,7 +75,9 @@ TEST_F(PlaySceneTest, RestoredBoardFadesIn) {
     scene = PlayScene::createScene(false);
     engine::Director::getInstance()->runWithScene(scene.get());
     play = dynamic_cast<PlayScene*>(scene->getChildByTag(kMainLayerTag));
-    stepFrames(2);
+    // The level introduction comes first.
+    ASSERT_TRUE(runUntil([&] { return play->getRestStarCount() > 0; }, 5.0f));
+    stepFrames(1);
     EXPECT_EQ(play->currentBoard(), board);
     EXPECT_LT(play->getStarAt(0, 0)->getOpacity(), 255);
     EXPECT_FALSE(play->getStarAt(0, 0)->_isDropping);
