@@ -308,6 +308,8 @@ void PlayScene::menuTouchBeginHandle(int tag) {
 // ---- level start ----
 
 void PlayScene::prepareGameInit() {
+    // A prop armed when the last level ended does not carry over into this one.
+    checkToCloseSelectedBonusMenu();
     _isFrozen = false;
     _isEndLevelBooming = false;
     _isLevelOver = false;
