@@ -20,7 +20,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kPropsBarZ = 5004;
+constexpr int kPropsBarZ = 5001;  // under the end dialog and its dimming layer (5003)
 constexpr int kTopTipZ = 5011;
 constexpr int kBottomTipZ = 5;
 constexpr const char* kCountFont = "Helvetica-Bold";
