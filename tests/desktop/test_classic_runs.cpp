@@ -155,7 +155,7 @@ TEST(ClassicRun, APopIsScoredAndSavedAndARestartShowsTheSameGame) {
         }
     ASSERT_GE(best.size(), 2u);
     const int n = int(best.size());
-    std::ofstream(dir / "b.txt") << "wait 1\ndump " << (dir / "b.json").string() << "\ntap " << grid.xs[size_t(best[0].column)]
+    std::ofstream(dir / "b.txt") << "wait 5\ndump " << (dir / "b.json").string() << "\ntap " << grid.xs[size_t(best[0].column)]
                                  << " " << grid.ys[size_t(best[0].row)] << "\nwait 6\ndump " << (dir / "c.json").string()
                                  << "\n";
     run("--headless --start classic --seed 99 " + data + " --script " + (dir / "b.txt").string(), &code);
@@ -173,7 +173,7 @@ TEST(ClassicRun, APopIsScoredAndSavedAndARestartShowsTheSameGame) {
     EXPECT_EQ(*saved, after);
 
     // A third run shows the board and the score where the second one left them.
-    std::ofstream(dir / "d.txt") << "wait 1\ndump " << (dir / "d.json").string() << "\n";
+    std::ofstream(dir / "d.txt") << "wait 5\ndump " << (dir / "d.json").string() << "\n";
     run("--headless --start classic --seed 5 " + data + " --script " + (dir / "d.txt").string(), &code);
     EXPECT_EQ(grid.board(starsOf(dir / "d.json")), after);
     EXPECT_EQ(intSetting(dir.string(), settings::kCurrentLevelScoreAtClassicKey), 5 * n * n);
