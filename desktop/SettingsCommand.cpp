@@ -24,6 +24,10 @@ std::string resolveDataDir(const std::string& option) {
         else if (home && *home) dir = std::string(home) + "/.local/share/glintra";
         else dir = ".glintra";
     }
+    // The game's file layer reads relative names from the resources, so a relative folder
+    // would make the stored settings look unreadable and be set aside.
+    std::error_code ec;
+    if (std::filesystem::path abs = std::filesystem::absolute(dir, ec); !ec) dir = abs.string();
     if (dir.back() != '/') dir += '/';
     return dir;
 }

@@ -64,7 +64,7 @@ RefPtr<PlayScene> PlayScene::createLayer(bool newRun) {
 }
 
 PlayScene::PlayScene() = default;
-PlayScene::~PlayScene() = default;
+PlayScene::~PlayScene() { removePlayerInfo(); }
 
 bool PlayScene::initWithNewRun(bool newRun) {
     if (!Layer::init()) return false;
@@ -101,6 +101,8 @@ bool PlayScene::initWithNewRun(bool newRun) {
     // 4.-8. The bars and their labels.
     _currentScore = _displayScore = std::max(0, store->getIntegerForKey(settings::kCurrentLevelScoreAtClassicKey));
     createTopBar();
+    createPauseButton();
+    createPlayerBox();
     createBottomBar();
     NotificationCenter::getInstance()->addObserver(this, [this](Ref* o) { updateHighScoreElement(o); },
                                                    kHighScoreNotification);
@@ -265,6 +267,8 @@ void PlayScene::onEnterTransitionDidFinish() {
 
 void PlayScene::onExit() {
     NotificationCenter::getInstance()->removeObserver(this, kHighScoreNotification);
+    removeRankObservers();
+    removePlayerInfo();
     SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kPubSheet);
     SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kPlatformSheet);
     for (StarCell& cell : _starCells) cell.star.reset();

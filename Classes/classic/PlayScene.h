@@ -15,6 +15,8 @@
 // pass and game-over dialog).
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/GameTypes.h"
@@ -454,4 +456,62 @@ private:
     std::array<int, 2> _shopShownCoins{};  // the figures of the shop's top bar: silver, golden
     std::array<engine::Vec2, 2> _shopCoinIconPos{};  // its coin icons on the shop's panel
     // ---- end props ----
+
+    // ---- ranks and player ----
+public:
+    // The player box in the top bar (picture, rank badge; a tap opens the leaderboard or
+    // the login view), the rank kept in step with the service, and the pause button
+    // (PlayScenePlayerBox.cpp, PlaySceneRanks.cpp).
+    struct PlayerInfo {
+        std::string nickname;
+        std::string userId;
+        std::string scoreText;                // at most 128 characters
+        engine::RefPtr<engine::Sprite> icon;  // the picture in the player box
+        int64_t rank = 0;                     // place on the global board; 0 unknown
+    };
+    // The player of the screen on the stage; null once that screen has left. The service's
+    // answers may come after that, so they look here before they touch it.
+    static inline std::unique_ptr<PlayerInfo> _currentPlayerInfo;
+
+    void createPauseButton();
+    void createPlayerBox();
+    void removePlayerInfo();
+    void showKTPlayLeaderboardCallback(engine::Ref* sender);
+    static void loginViewCallback(bool isSuccess, const KTUserC* user, const KTErrorC* error);
+    // flag (an Integer, null as 0): 1 after a score report, 0 when the screen is built.
+    void updateRankLabel(engine::Ref* integer);
+    static void getGameLeaderboardCallback(bool isSuccess, const char* leaderboardId,
+                                           const KTLeaderboardPaginatorC* page, const KTErrorC* error);
+    static void getGameLeaderboardCallbackAndAdjustLocalRankData(bool isSuccess, const char* leaderboardId,
+                                                                 const KTLeaderboardPaginatorC* page,
+                                                                 const KTErrorC* error);
+    static void friendLeaderboardCallback(bool isSuccess, const char* leaderboardId,
+                                          const KTLeaderboardPaginatorC* page, const KTErrorC* error);
+    // Compares the new place with "kLastRankAtClassicKey" and stores the gain.
+    static void checkToDisplayRankUp(int64_t rank);
+    void handleRankLabelDisplay(engine::Ref* sender);
+    void displayPlayerRankAnim();
+    // The handler of the player just below after a rank gain; empty: the answer is dropped.
+    static inline KTLeaderboardCallback rankDownUserCallback;
+
+    engine::Node* getPlayerBox() const { return _playerBox.get(); }
+    engine::Label* getRankLabel() const { return _rankLabel.get(); }
+
+    // Tags on the top bar.
+    static constexpr int kPlayerBoxTag = 1020;    // its menu and button
+    static constexpr int kPlayerIconTag = 1021;   // the masked picture on the button
+    static constexpr int kRankLabelTag = 1022;    // on the button
+    static constexpr int kPlayerPictureTag = 1023; // the picture inside the mask
+
+private:
+    void addRankObservers();
+    void removeRankObservers();
+    void fillPlayerInfo();
+    engine::RefPtr<engine::Sprite> createPlayerPicture() const;
+    void placePlayerPicture();
+
+    static inline PlayScene* _playerInfoOwner = nullptr;
+    engine::RefPtr<engine::MenuItem> _playerBox;
+    engine::RefPtr<engine::Label> _rankLabel;
+    // ---- end ranks and player ----
 };
