@@ -14,6 +14,7 @@
 #include "app/PublicSceneProtocol.h"
 #include "engine/Application.h"
 #include "engine/Geometry.h"
+#include "engine/HttpRequest.h"
 #include "engine/Node.h"  // wallet and top bar
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
@@ -59,6 +60,10 @@ public:
     enum ServerTypeTags { kServerTypeMain = 1, kServerTypeBackup = 2 };
     void checkUserDefaultKeys();
     void checkServerConfigUpdata(int serverKind);
+    // The address of a configuration script on the main or the backup server.
+    std::string getAppConfigPath(ServerTypeTags server, const char* script) const;
+    // Sends a GET at once (not queued); the reply comes back on the main thread.
+    void requestURL(const std::string& url, engine::HttpRequest::ResponseCallback callback, const char* tag);
     void setupKTPlayConfig();
     void beginCheckServerTime(bool clearCachedDate);
 

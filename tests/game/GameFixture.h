@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 #include "platform/LocalizedString.h"
 #include "sound/GameSoundManager.h"
+#include "testing/FakeHttpTransport.h"
 #include "testing/Harness.h"
 #include "testing/MemoryStore.h"
 #include "testing/RecordingAudioPlayer.h"
@@ -40,6 +41,8 @@ protected:
                   ("glintra-game-test-" + std::to_string(getpid()) + "-" + std::to_string(++testCounter()));
         std::filesystem::create_directories(dataDir);
         engine::FileUtils::getInstance()->setWritablePath(dataDir.string());
+        // No test talks to the network: requests get "no reply" unless a test scripts one.
+        http = engine::testing::FakeHttpTransport::install();
         PurgeLocalizedStringCache();
     }
 
@@ -74,6 +77,7 @@ protected:
         return n;
     }
     std::filesystem::path dataDir;
+    engine::testing::FakeHttpTransport* http = nullptr;
 
     std::unique_ptr<engine::testing::MemoryStore> store;
     engine::testing::RecordingAudioPlayer* audio = nullptr;

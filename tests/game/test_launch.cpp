@@ -32,6 +32,7 @@ protected:
         Director::destroyInstance();
         Director::getInstance()->setFrameSize(frame);
         app.reset();
+        http = engine::testing::FakeHttpTransport::install();
         LaunchOptions o;
         o.textureKey = {1, 2, 3, 0xdeadbeef};
         app = std::make_unique<GameApp>(o);
@@ -55,6 +56,11 @@ TEST_F(LaunchTest, FreshInstallStartsWithTheDocumentedState) {
     EXPECT_GT(s()->flushCount(), 0);
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
     EXPECT_EQ(getTextureDecryptionKey(), (std::array<uint32_t, 4>{1, 2, 3, 0xdeadbeef}));
+    // The configuration is asked of the backup server (during the defaults) and of the main one.
+    ASSERT_EQ(http->requests().size(), 2u);
+    const std::string query = "orbelinhub_velmora.php?os=Android&osVer=&device=Android&lan=en&app=Glintra&appVer=1.0&channel=";
+    EXPECT_EQ(http->requests()[0], s()->getStringForKey(settings::kBackServerUrl1Key) + query);
+    EXPECT_EQ(http->requests()[1], std::string(build_config::kMainServerBaseUrl) + "updateapp/" + query);
 }
 
 TEST_F(LaunchTest, LaunchCounterStopsAtOneHundredAndDefaultsComeBack) {
