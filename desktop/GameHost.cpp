@@ -123,7 +123,7 @@ bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window,
     return true;
 }
 
-int runWindowed(sdl::SdlWindow& window, engine::Application& app, const Options& o) {
+int runWindowed(sdl::SdlWindow& window, const Options& o) {
     Director* d = Director::getInstance();
     EventDispatcher* events = d->getEventDispatcher();
     sdl::FrameClock clock;
@@ -198,7 +198,7 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
         }
         if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
     } else {
-        code = runWindowed(*window, *app, o);
+        code = runWindowed(*window, o);
         if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
     }
     app.reset();

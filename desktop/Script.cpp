@@ -49,7 +49,8 @@ ScriptParse parseScript(const std::string& text) {
             r.commands.clear();
             return r;
         };
-        ScriptCommand c{ScriptCommand::Kind::Quit};
+        ScriptCommand c;
+        c.kind = ScriptCommand::Kind::Quit;
         c.line = lineNo;
         const std::string& cmd = w[0];
         if (cmd == "tap") {

@@ -8,7 +8,7 @@ namespace glintra::desktop {
 
 struct ScriptCommand {
     enum class Kind { Tap, TapTag, Wait, Screenshot, Dump, Quit };
-    Kind kind;
+    Kind kind = Kind::Quit;
     float x = 0, y = 0;   // tap
     float seconds = 0;    // wait
     std::string text;     // tag path or file

@@ -490,12 +490,16 @@ TEST_F(DialogTest, MenuSwitchReachesOnlyDirectChildren) {
     MenuItemSprite* nested = button(panel.get(), 81, &clicks);
     UtilityTool::setMenuEnableInNode(screen.get(), false);
     for (const auto& child : screen->getChildren())
-        if (auto* menu = dynamic_cast<Menu*>(child.get())) EXPECT_FALSE(menu->isEnabled());
+        if (auto* menu = dynamic_cast<Menu*>(child.get())) {
+            EXPECT_FALSE(menu->isEnabled());
+        }
     EXPECT_TRUE(dynamic_cast<Menu*>(nested->getParent())->isEnabled());
     UtilityTool::setMenuEnableInNode(screen.get(), true);
     UtilityTool::setMenuEnableInNode(nullptr, false);
     for (const auto& child : screen->getChildren())
-        if (auto* menu = dynamic_cast<Menu*>(child.get())) EXPECT_TRUE(menu->isEnabled());
+        if (auto* menu = dynamic_cast<Menu*>(child.get())) {
+            EXPECT_TRUE(menu->isEnabled());
+        }
 }
 
 // ---- tip and new-record overlay ----

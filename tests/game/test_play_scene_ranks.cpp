@@ -318,7 +318,9 @@ TEST_F(PlaySceneRanksTest, ThePictureComesFromTheSavedFileOnlyWhenItIsThere) {
         ASSERT_NE(picture->getTexture(), nullptr);
         const bool fromFile = picture->getTexture()->getKey() == saved;
         EXPECT_EQ(fromFile, c.fromFile) << picture->getTexture()->getKey();
-        if (!c.fromFile) EXPECT_EQ(picture->getSpriteFrameName(), "PlayerIconDefault.png");
+        if (!c.fromFile) {
+            EXPECT_EQ(picture->getSpriteFrameName(), "PlayerIconDefault.png");
+        }
         EXPECT_EQ(PlayScene::_currentPlayerInfo->icon.get(), picture);
         layer->removePlayerInfo();
     }

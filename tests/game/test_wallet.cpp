@@ -360,7 +360,9 @@ TEST_F(WalletTest, CoinUpdateFindsTheBarOfTheOverlayOrScreen) {
         }
         updateLocalCoinsData(settings::kSilverCoinsCountKey, 2, kCurrencySilver);
         EXPECT_EQ(coinLabel(holder, 719)->getString(), "42");
-        if (holder != layer) EXPECT_EQ(coinLabel(layer, 719)->getString(), "40");
+        if (holder != layer) {
+            EXPECT_EQ(coinLabel(layer, 719)->getString(), "40");
+        }
     }
 }
 
