@@ -149,6 +149,17 @@ TEST_F(PlaySceneProps, TappingTheArmedRocketOrItsCloseBadgeDisarmsItWithoutUsing
     EXPECT_EQ(play->currentBoard(), boardFromRows(kStripes));
 }
 
+TEST_F(PlaySceneProps, APropArmedWhenALevelEndsIsNotArmedInTheNext) {
+    startWithStocks(2, 1, 1);
+    useBoard(kStripes);
+    tapProp(kClassicPropsRocket);
+    ASSERT_EQ(play->isAnyBonusClicked(), kClassicPropsRocket);
+    play->prepareGameInit();  // what every level start runs first
+    EXPECT_EQ(play->isAnyBonusClicked(), -1);
+    EXPECT_EQ(onBoard(PlayScene::kPropsTopTipTag), nullptr);
+    EXPECT_EQ(stock(kClassicPropsRocket), 2);
+}
+
 TEST_F(PlaySceneProps, ArmingTheMagicStarDisarmsTheRocket) {
     startWithStocks(1, 1, 1);
     tapProp(kClassicPropsRocket);
