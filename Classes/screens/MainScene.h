@@ -61,9 +61,6 @@ constexpr const char* kMusic = "PositiveMainTitle.caf.OGG";
 constexpr const char* kButtonSound = "ButtonSound.caf.OGG";
 // Shown where a screen of the menu is not part of this build yet.
 constexpr const char* kComingSoonKey = "ComingSoonNote";
-
-// True when text is a web address: it begins with "http://" or "https://", in any case.
-bool isWebAddress(const std::string& text);
 }  // namespace main_scene
 
 class MainScene : public engine::Layer, public MenuTouchScaleDelegate, public PublicSceneProtocol {

@@ -38,7 +38,6 @@ void fitInto(Node* node, const Size& box) {
 
 }  // namespace
 
-bool main_scene::isWebAddress(const std::string& text) { return UtilityTool::isWebAddress(text); }
 
 RefPtr<Sprite> MainScene::loadDownloadedPicture(const char* fileName) const {
     const std::string path = UtilityTool::getWritablePath() + fileName;

@@ -10,6 +10,7 @@
 #include "engine/Transition.h"
 #include "ktplay/ScriptedSocialService.h"
 #include "platform/LocalizedString.h"
+#include "platform/UtilityLinks.h"
 #include "test_main_scene_fixture.h"
 
 using namespace engine;
@@ -625,7 +626,7 @@ TEST_F(MainSceneTest, OnlyWebAddressesCount) {
                           Case{"", false}, Case{"http:/a.b", false}, Case{"ftp://a.b", false},
                           Case{" http://a.b", false}, Case{"javascript:alert(1)//http://", false},
                           Case{"market://details?id=x", false}, Case{"http", false}})
-        EXPECT_EQ(main_scene::isWebAddress(c.text), c.web) << c.text;
+        EXPECT_EQ(UtilityTool::isWebAddress(c.text), c.web) << c.text;
 }
 
 TEST_F(MainSceneTest, ABannerWithoutAWebAddressOpensNothing) {

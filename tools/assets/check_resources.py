@@ -36,6 +36,8 @@ import plistlib
 import re
 import sys
 
+from strings_reader import read_strings
+
 STRINGS_LANGS = ["en", "zh", "fr", "it", "ge", "sp", "ru", "ko", "jp", "hu"]
 PATH_SETS = {
     "en": ["normal/en", "normal", "en", "OggFiles", ""],
@@ -72,23 +74,6 @@ def conversions(text):
         if m.group(1):
             out.append(m.group(0))
         pos = m.end()
-
-
-def read_strings(data):
-    """The game's LocalizedString reader: key -> text as the game sees it."""
-    text = data[:-1]
-    cache = {}
-    for line in text.split(b"\n"):
-        if b"/*" in line or b"//" in line:
-            continue
-        eq = line.find(b"=")
-        if eq < 0:
-            continue
-        key = line[:max(eq - 1, 0)].strip(b" \t").strip(b'"')
-        value = line[eq + 1:].strip(b" \t").lstrip(b'"').rstrip(b";").rstrip(b'"')
-        value = value.replace(b"\\n", b"\n")
-        cache.setdefault(key.decode("utf-8", "replace"), value.decode("utf-8", "replace"))
-    return cache
 
 
 class Resources:
@@ -317,7 +302,7 @@ class Checker:
                 with open(os.path.join(self.res.root, rel), "rb") as f:
                     data = f.read()
                 self.check_strings_lines(rel, data)
-                tables.setdefault(lang, read_strings(data))
+                tables.setdefault(lang, read_strings(data, errors="replace"))
         everything = list(dict.fromkeys(wanted + sorted({k for t in tables.values() for k in t})))
         for lang, table in tables.items():
             for key in everything:

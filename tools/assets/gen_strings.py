@@ -35,6 +35,8 @@ import os
 import re
 import sys
 
+from strings_reader import read_strings
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 NAMES_FILE = os.path.join(HERE, "resource_names.json")
 TABLES_DIR = os.path.join(HERE, "strings")
@@ -173,23 +175,6 @@ def render(lang, name, entries):
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
-def read_back(data):
-    """The game's LocalizedString line reader: returns key -> text as the game sees it."""
-    text = data[:-1]
-    cache = {}
-    for line in text.split(b"\n"):
-        if b"/*" in line or b"//" in line:
-            continue
-        eq = line.find(b"=")
-        if eq < 0:
-            continue
-        key = line[:max(eq - 1, 0)].strip(b" \t").strip(b'"')
-        value = line[eq + 1:].strip(b" \t").lstrip(b'"').rstrip(b";").rstrip(b'"')
-        value = value.replace(b"\\n", b"\n")
-        cache.setdefault(key.decode("utf-8"), value.decode("utf-8"))
-    return cache
-
-
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write("usage: gen_strings.py <Resources dir>\n")
@@ -240,7 +225,7 @@ def main(argv):
         with open(path, "wb") as f:
             f.write(data)
         with open(path, "rb") as f:
-            back = read_back(f.read())
+            back = read_strings(f.read())
         want = dict(entries)
         bad = sorted(k for k in set(want) | set(back) if want.get(k) != back.get(k))
         if bad:
