@@ -1,0 +1,212 @@
+// Building the Combo screen (music, layout, bars, time bar, score frame, pause button),
+// leaving it, and the screen protocol.
+#include "combo/ComboScene.h"
+
+#include <algorithm>
+
+#include "app/GameApp.h"
+#include "app/SceneDirectory.h"
+#include "app/SettingsKeys.h"
+#include "app/UtilityScreen.h"
+#include "combo/ComboSceneNodes.h"
+#include "engine/Director.h"
+#include "engine/Random.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+#include "platform/AdsUtility.h"
+#include "sound/GameSoundManager.h"
+#include "sound/MusicFade.h"
+#include "ui/BFDoubleSprite.h"
+#include "ui/UtilityDialogs.h"
+
+using namespace engine;
+using namespace combo_nodes;
+
+void registerComboScreens() {
+    SceneDirectory& screens = SceneDirectory::shared();
+    screens.comboGame = [] { return comboScene::createScene(); };
+    screens.pauseComboGame = [](Node* main) {
+        if (auto* game = dynamic_cast<comboScene*>(main)) game->pauseButtonCallback(nullptr, true);
+    };
+}
+
+RefPtr<Scene> comboScene::createScene() {
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<comboScene> layer = makeRef<comboScene>();
+    if (layer->init()) {
+        layer->setName("kComboSceneName");
+        scene->addChild(layer.get(), 1, kMainLayerTag);
+    }
+    return scene;
+}
+
+comboScene::comboScene() = default;
+comboScene::~comboScene() = default;
+
+bool comboScene::init() {
+    if (!Layer::init()) return false;
+    Director* director = Director::getInstance();
+    UserDefault* store = UserDefault::getInstance();
+    // 1. Screen class and visible area.
+    _resolution = GameApp::_screenResolutionType;
+    _visibleSize = director->getVisibleSize();
+    _visibleOrigin = director->getVisibleOrigin();
+    // 2. Music.
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    if (sound->isBackgroundMusicPlay()) {
+        sound->setBackgroundMusicVolumn(kMusicVolume);
+    } else {
+        sound->playBackgroundMusic("Motivating.caf.OGG");
+        runAction(MusicFade::create(3.0f, kMusicVolume, kMusicFadeIn, false));
+    }
+    // 3. Settings and the game's counters (props come with the showcase).
+    _levelIndex = std::max(1, store->getIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 1));
+    _diffRatio = store->getIntegerForKey(settings::kDiffRatioKey);
+    _slowDropSecondsPerPoint = 0.3f / _visibleSize.height;
+    _dropSecondsPerPoint = 0.15f / _visibleSize.height;
+    // 4. Touches.
+    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener->setSwallowTouches(true);
+    _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onBoardTouchBegan(t, e); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    // 5. Sheets, board node and background.
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kPubSheet, kPubTexture);
+    _boardNode = Node::create();
+    addChild(_boardNode.get(), 0);
+    _boardHome = _boardNode->getPosition();
+    RefPtr<LayerColor> bg = LayerColor::create(Color4B(24, 20, 52, 255), _visibleSize.width, _visibleSize.height);
+    _boardNode->addChild(bg.get(), -100);
+    // 6. Cell size and bars; 7. the banner room.
+    RefPtr<BFDoubleSprite> cell = BFDoubleSprite::createWithSpriteFrameName("DiamondBlock1.png", 1.9f);
+    _cellSize = cell ? cell->getContentSize() : Size(88, 88);
+    createBars();
+    _keepBanner = checkWetherKeepBannerPosition();
+    // 8. Time bar and label; 9. the tutorial art in the background on the early levels.
+    createTimeBar();
+    if (_resolution != kScreenResolutionPad) {
+        if (RefPtr<Sprite> deco = frameSprite("ComboSceneDecorateBg.png")) {
+            deco->setPosition(_visibleSize.width / 2, _layout.gridBottom + combo::kComboRows * (_cellSize.height + _layout.gap) + 4);
+            deco->setAnchorPoint({0.5f, 0.0f});
+            _boardNode->addChild(deco.get(), -50);
+        }
+    }
+    if (_levelIndex <= 3) TextureCache::getInstance()->addImageAsync("TutorialRes.pvr.ccz", nullptr);
+    // 10. Score frame and pause button.
+    createScoreFrameAndPauseButton();
+    if (_keepBanner) AdsUtility::getInstance()->checkToDisplayBanner(InterstitialPositionTypes(2), _levelIndex);
+    // 11. Frozen until the game starts.
+    setFrozenCurrentScene(true);
+    return true;
+}
+
+void comboScene::createBars() {
+    RefPtr<Sprite> top = frameSprite("ComboSceneTopBar.png");
+    top->setScale(_resolution == kScreenResolutionPad ? 2.1f : 1.0f);
+    top->setAnchorPoint({0.5f, 1.0f});
+    top->setPosition(_visibleSize.width / 2, _visibleSize.height);
+    addChild(top.get(), kBarsZ, kTopBarTag);
+    _topBar = top;
+    RefPtr<Sprite> bottom = frameSprite("ComboSceneBottomBar.png");
+    const Size bs = bottom->getContentSize();
+    if (bs.width > 0) bottom->setScaleX(_visibleSize.width / bs.width);
+    bottom->setPosition(_visibleSize.width / 2, bs.height / 2);
+    addChild(bottom.get(), kBarsZ, kBottomBarTag);
+    _bottomBar = bottom;
+    _layout = combo::makeComboLayout(_cellSize.width, _cellSize.height, _visibleSize.width, bottom->getPositionY(),
+                                     bs.height, _resolution);
+    _board.setCellPositions(_layout);
+}
+
+bool comboScene::checkWetherKeepBannerPosition() {
+    const float banner = _resolution == kScreenResolutionPad ? 180.0f : 100.0f;
+    const float needed = _layout.gridBottom + combo::kComboRows * (_cellSize.height + _layout.gap) + 6 +
+                         _topBar->getBoundingBox().size.height + 0.8f * banner;
+    return needed <= _visibleSize.height;
+}
+
+void comboScene::createTimeBar() {
+    _roundSeconds = _levelIndex < 2 ? 30.0f : 60.0f;
+    _secondsLeft = static_cast<int>(_roundSeconds);
+    _percentPerSecond = 100.0f / _roundSeconds;
+    RefPtr<BFDoubleSprite> bar = BFDoubleSprite::createWithSpriteFrameName("TimeProgressBar.png", 2.075f);
+    _timeBar = ProgressTimer::create(bar ? static_cast<Sprite*>(bar.get()) : Sprite::create().get());
+    _timeBar->setType(ProgressTimer::Type::Bar);
+    _timeBar->setMidpoint({0.0f, 0.5f});
+    _timeBar->setBarChangeRate({1.0f, 0.0f});
+    _timeBar->setPercentage(100);
+    const float top = _visibleSize.height - _topBar->getBoundingBox().size.height;
+    _timeBar->setPosition(_visibleSize.width / 2, top - 18);
+    addChild(_timeBar.get(), kBarsZ + 1, kTimeBarTag);
+    _timeLabel = bmLabel("fonts/TimeLabelFont.fnt", std::to_string(_secondsLeft));
+    _timeLabel->setPosition(_visibleSize.width - 40, top - 18);
+    _timeLabel->setVisible(_levelIndex >= 2);
+    addChild(_timeLabel.get(), kBarsZ + 2, kTimeLabelTag);
+}
+
+void comboScene::createScoreFrameAndPauseButton() {
+    const float barHeight = _topBar->getBoundingBox().size.height;
+    const Vec2 centre(_visibleSize.width / 2, _visibleSize.height - barHeight / 2);
+    RefPtr<Sprite> frame = frameSprite("ComboScoreFrameBg.png");
+    frame->setPosition(centre);
+    addChild(frame.get(), kBarsZ + 1, kScoreFrameTag);
+    _scoreLabel = bmLabel("fonts/ComboScoreFont.fnt", "0");
+    _scoreLabel->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
+    frame->addChild(_scoreLabel.get(), 1, kScoreLabelTag);
+    UtilityTool::addMenuSprite("PauseButton.png", "PauseButton.png", nullptr,
+                               [this](Ref* sender) { pauseButtonCallback(sender, false); }, _topBar.get(), this,
+                               Vec2(_topBar->getContentSize().width - 50, _topBar->getContentSize().height / 2), 1,
+                               true, true, nullptr, nullptr, Vec2(), 1.0f, _resolution, false, false, kPauseMenuTag);
+}
+
+void comboScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (_phase != ComboPhase::kCreating) return;
+    setPhase(ComboPhase::kStarting);
+    handleStarDropAtGameInit();
+    const bool chinese = Application::getInstance()->getCurrentLanguage() == LanguageType::CHINESE;
+    handleReadyGoTitle(LocalizedString("ReadyText"), [this](Node* t) { handleReadyTitlePresentOver(t); });
+    GameSoundManager::getInstance()->playEffectEx(chinese ? "ReadyFX.caf.OGG" : "ReadyFX_EN.caf.OGG", false, 1, 0,
+                                                  0.7f);
+}
+
+void comboScene::onExit() {
+    AdsUtility::getInstance()->destroyBanner();
+    stopWarningSound();
+    playFireSound(false);
+    Layer::onExit();
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kPubSheet);
+    TextureCache::getInstance()->removeTextureForKey(kPubTexture);
+}
+
+void comboScene::ktplayActivityStatusChanged() {
+    if (auto* overlay = dynamic_cast<PublicSceneProtocol*>(getChildByTag(kPauseOverlayTag)))
+        overlay->ktplayActivityStatusChanged();
+}
+
+void comboScene::menuTouchBeginHandle(int tag) {
+    GameSoundManager::getInstance()->playEffectEx("ButtonSound.caf.OGG");
+}
+
+ComboSprite* comboScene::starAt(int column, int row) const {
+    if (!combo::ComboBoard::isInside(column, row)) return nullptr;
+    return spriteOf(_board.cell(column, row).star);
+}
+
+ComboSprite* comboScene::spriteOf(combo::StarId id) const {
+    auto it = _sprites.find(id);
+    return it == _sprites.end() ? nullptr : it->second.get();
+}
+
+Vec2 comboScene::cellCentre(int column, int row) const {
+    const combo::BoardPoint p = _board.cell(column, row).position;
+    return {p.x, p.y};
+}
+
+combo::RandomSource comboScene::random() const {
+    return [] { return engine::arc4random(); };
+}
+
+Vec2 comboScene::visibleCentre() const {
+    return {_visibleOrigin.x + _visibleSize.width / 2, _visibleOrigin.y + _visibleSize.height / 2};
+}
