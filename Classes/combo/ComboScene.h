@@ -88,6 +88,7 @@ public:
     bool onBoardTouchBegan(engine::Touch* touch, engine::Event* event);
     bool checkAllMatchedStar(ComboSprite* star, bool selectValue, combo::StarArray* outList, bool greyOnFail,
                              combo::MatchTypeTags matchType);
+    void resetStarArraySelected(bool restoreType);
     void showGreyStars(const std::vector<combo::StarId>& greyed);
     void greyBackToColorFunction(combo::StarId id);
     void handleBoomingStar(combo::ComboSquareType type, bool propHit);

@@ -8,6 +8,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Animation.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/SpriteFrameCache.h"

@@ -9,6 +9,7 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Application.h"
 #include "engine/Menu.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
@@ -160,9 +161,11 @@ void comboScene::endTutorialCallback(Ref* sender) {
 void comboScene::createTuroialDialogAnim(const std::string& text, float delay) {
     removeChildByTag(kBubbleTag);
     RefPtr<Sprite> bubble = frameSprite("TutorialDialog.png");
-    bubble->setAnchorPoint({1.0f, 0.0f});
-    // Beside the guide's resting place (the guide may still be on its way in).
-    bubble->setPosition(Vec2(0.68f * _visibleSize.width - 40, 0.55f * _visibleSize.height + 60));
+    // Above the guide's resting place (the guide may still be on its way in), on screen.
+    bubble->setAnchorPoint({0.5f, 0.0f});
+    const float room = _visibleSize.width - 20;
+    if (bubble->getContentSize().width > room) bubble->setScale(room / bubble->getContentSize().width);
+    bubble->setPosition(Vec2(_visibleSize.width / 2, 0.55f * _visibleSize.height + 90));
     RefPtr<Label> label = bmLabel("UnlockPropsTipFont.fnt", text);
     const Size size = bubble->getContentSize();
     label->setMaxLineWidth(size.width > 40 ? size.width - 40 : 300);
