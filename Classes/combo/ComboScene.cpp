@@ -212,3 +212,13 @@ combo::RandomSource comboScene::random() const {
 Vec2 comboScene::visibleCentre() const {
     return {_visibleOrigin.x + _visibleSize.width / 2, _visibleOrigin.y + _visibleSize.height / 2};
 }
+
+void comboScene::useBoardForTest(const combo::ComboBoard& board) {
+    while (!_sprites.empty()) removeSprite(_sprites.begin()->first);
+    _board = board;
+    _board.setCellPositions(_layout);
+    for (int row = 0; row < combo::kComboRows; ++row)
+        for (int column = 0; column < combo::kComboColumns; ++column)
+            if (const combo::ComboStar* star = _board.starAt(column, row))
+                if (ComboSprite* sprite = addSprite(star->id)) placeSprite(sprite, column, row);
+}

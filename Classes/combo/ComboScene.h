@@ -103,6 +103,7 @@ public:
     void createAndDropStar(const combo::NewStar& star);
     void starDropOver(ComboSprite* star, bool skipChecks);
     void settleAfterLastLanding();
+    void handPendingScoreToRefill();
 
     // ---- hints, the move guarantee and the random searches ----
     void checkWetherNeedSupplementBlocks(int needed);
@@ -234,6 +235,7 @@ private:
     float _lastSecondMark = 0;
     combo::ComboScore _score;
     combo::ComboChain _chain;
+    bool _burstShareDue = false;  // the last burst of a pop has yet to show its share
     bool _warningStarted = false;
     bool _warningPaused = false;
     int _warningSoundId = -1;

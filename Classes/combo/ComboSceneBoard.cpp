@@ -158,6 +158,7 @@ void comboScene::greyBackToColorFunction(combo::StarId id) {
 // ---- pops ----
 
 void comboScene::handleBoomingStar(combo::ComboSquareType type, bool propHit) {
+    _burstShareDue = _board.getBoomingStarCount() > 0;
     for (const combo::PoppedStar& popped : _board.removeSelectedStars()) {
         removeSprite(popped.id);
         createBurstEffect(popped, type);
@@ -184,6 +185,8 @@ void comboScene::createBurstEffect(const combo::PoppedStar& popped, combo::Combo
             if (!last) return;
             combo::addBurstScoreShare(_score);
             updateScoreLabel();
+            _burstShareDue = false;
+            if (!effectRunning()) handPendingScoreToRefill();
         }),
         Spawn::create(ScaleTo::create(0.2f, 1.0f), FadeOut::create(0.2f)), RemoveSelf::create()));
     if (star) {

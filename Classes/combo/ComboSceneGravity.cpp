@@ -60,11 +60,15 @@ void comboScene::createRandColorInArrayStar() {
 
 void comboScene::checkWetherNeedFillStar(bool immediate) {
     for (const combo::NewStar& star : _board.checkWetherNeedFillStar(immediate, _endClearing)) createAndDropStar(star);
-    if (!effectRunning() && _score.pendingScore != 0) {
-        const int rest = combo::takePendingScore(_score);
-        runAction(Sequence::create(DelayTime::create(0.2f),
-                                   CallFunc::create([this, rest] { updateScoreAtWhiteHoleEffect(nullptr, rest); })));
-    }
+    // The rest of a pop shows after its last burst has taken its share.
+    if (!effectRunning() && !_burstShareDue) handPendingScoreToRefill();
+}
+
+void comboScene::handPendingScoreToRefill() {
+    if (_score.pendingScore == 0) return;
+    const int rest = combo::takePendingScore(_score);
+    runAction(Sequence::create(DelayTime::create(0.2f),
+                               CallFunc::create([this, rest] { updateScoreAtWhiteHoleEffect(nullptr, rest); })));
 }
 
 void comboScene::checkCurrentVolumnNeedFillStar(ComboSprite* sprite) {

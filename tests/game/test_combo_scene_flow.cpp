@@ -1,0 +1,59 @@
+// A Combo game from the start to the results: the guided first game, the clock, the end.
+#include "test_combo_scene_fixture.h"
+
+using namespace engine;
+
+TEST_F(ComboSceneTest, TutorialAcceptsOnlyItsCellsAndScoresItsThreePops) {
+    startGame();
+    ASSERT_TRUE(runUntil([this] { return game->getTutorialStep() == 1; }, 5));
+    EXPECT_FALSE(game->getChildByTag(211)->isVisible()) << "the time label waits for the end of the guide";
+    // A valid group outside the highlighted cells pops nothing and keeps the step.
+    tapCell(4, 0);  // (4,0), (5,0) blue and (4,... : pattern A has 3 3 at row 0 columns 4-5 with 3 above at row 7 only
+    tapCell(5, 6);  // the 3s of the top right
+    EXPECT_EQ(game->getTutorialStep(), 1);
+    EXPECT_EQ(game->getScore() + game->getPendingScore(), 0);
+    EXPECT_FALSE(game->isClockRunning());
+    const int expected[3] = {360, 360 + 1200, 360 + 1200 + 960};
+    for (int step = 0; step < 3; ++step) {
+        tapCell(0, 2);
+        EXPECT_EQ(game->getTutorialStep(), step + 2);
+        engine::testing::advance(1.5f);
+        EXPECT_EQ(game->getScore(), expected[step]) << "step " << step + 1;
+        EXPECT_FALSE(game->isClockRunning()) << "no clock during the guide";
+    }
+    ASSERT_TRUE(engine::testing::tapTag("1000/" + std::to_string(comboScene::kTutorialButtonTag) + "/" +
+                                        std::to_string(comboScene::kTutorialButtonTag)));
+    engine::testing::stepFrames(2);
+    EXPECT_FALSE(game->isTutorialActive());
+    EXPECT_EQ(game->phase(), ComboPhase::kPlaying);
+    EXPECT_TRUE(game->getChildByTag(211)->isVisible());
+    EXPECT_TRUE(game->isClockRunning());
+    EXPECT_EQ(game->getSecondsLeft(), 30);
+}
+
+TEST_F(ComboSceneTest, ThirtySecondGameEndsOnTheResultsWithTheStoredProgress) {
+    startGame();
+    playTutorial();
+    const int before = silverCoins();
+    // Pops all game long; on level 1 no chain and no fire mode.
+    for (int i = 0; i < 40 && game->phase() == ComboPhase::kPlaying; ++i) {
+        popAnyGroup(0.7f);
+        EXPECT_EQ(game->chain().comboCount, 0);
+        EXPECT_EQ(game->chain().fireMode, 0);
+    }
+    ASSERT_TRUE(runUntil([this] { return results() != nullptr; }, 20));
+    const int score = results()->getFinalScore();
+    EXPECT_GE(score, 2520) << "the guide's pops count";
+    // Level 1, first game: index 0 raises the level; levels 1-4 carry no score; no high score.
+    EXPECT_EQ(db()->getIntegerForKey(settings::kCurrentLevelIndexAtComboKey), 2);
+    EXPECT_EQ(db()->getIntegerForKey(settings::kCurrentLevelScoreAtComboKey), 0);
+    EXPECT_EQ(db()->getIntegerForKey(settings::kFixPercentageIndexAtComboKey), 1);
+    EXPECT_EQ(db()->getIntegerForKey(settings::kHighestScoreAtComboKey), 0);
+    EXPECT_EQ(silverCoins(), before + 10);
+    EXPECT_TRUE(results()->isLevelUp());
+    // The dialog shows the payment; nothing more is credited.
+    engine::testing::advance(6);
+    EXPECT_EQ(results()->getShownScore(), score);
+    EXPECT_EQ(results()->getShownCoins(), 10);
+    EXPECT_EQ(silverCoins(), before + 10);
+}
