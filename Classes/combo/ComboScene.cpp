@@ -31,6 +31,14 @@ void registerComboScreens() {
     screens.pauseComboGame = [](Node* main) {
         if (auto* game = dynamic_cast<comboScene*>(main)) game->pauseButtonCallback(nullptr, true);
     };
+    // The top bar's level widget reads the stored Combo progress.
+    wallet::comboLevelTargetSource = [] {
+        const int level = UserDefault::getInstance()->getIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 1);
+        return static_cast<int>(std::min<int64_t>(combo::getTotalScoreByLevel(level), INT32_MAX));
+    };
+    wallet::comboFixedPercentageSource = [] {
+        return combo::getFixPercentageByLevel(UserDefault::getInstance()->getIntegerForKey(settings::kFixPercentageIndexAtComboKey));
+    };
 }
 
 RefPtr<Scene> comboScene::createScene() {

@@ -9,6 +9,7 @@
 #include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "combo/ComboRules.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
@@ -25,6 +26,8 @@
 using namespace engine;
 
 namespace {
+// The controller while it exists (a screen may leave the stage after it, at shut-down).
+GameApp* liveApp() { return dynamic_cast<GameApp*>(engine::Application::getInstance()); }
 constexpr const char* kSheet = "BonusShowcaseRes.plist";
 constexpr const char* kTexture = "BonusShowcaseRes.pvr.ccz";
 constexpr const char* kComboBoard = "Combo_Leaderboard";
@@ -64,10 +67,19 @@ bool GameOverScene::initWithScore(int score) {
     _levelTotal = combo::getTotalScoreByLevel(_level);
     _levelScore = std::max(0, store->getIntegerForKey(settings::kCurrentLevelScoreAtComboKey));
     _shownLevel = _level;
+    // 7. Sheets, background and the top bar with what was stored before this game.
+    _visibleSize = Director::getInstance()->getVisibleSize();
+    _scale = GameApp::_screenResolutionType == kScreenResolutionPad ? 2.0f : 1.0f;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kTexture);
+    RefPtr<LayerColor> bg = LayerColor::create(Color4B(24, 20, 52, 255), _visibleSize.width, _visibleSize.height);
+    addChild(bg.get(), -10);
+    Vec2 golden, silver;
+    if (GameApp* app = liveApp())
+        app->createTopBarContents(this, _visibleSize, golden, silver, _level, kGameModeCombo, false);
     // 2., 6., 8. The result, the unlocks, the high score and the coins, in one flush.
     checkToSaveCurrentLevelAndScore();
     // 3.-5.
-    if (GameApp* app = GameApp::shared()) ++app->_gameCounter;
+    if (GameApp* app = liveApp()) ++app->_gameCounter;
     _showRank = combo::showsWeeklyRank(_level, _levelUp);
     NotificationCenter* centre = NotificationCenter::getInstance();
     if (!_isLoggin) {
@@ -89,17 +101,6 @@ bool GameOverScene::initWithScore(int score) {
                                                   screen->updateCurrentRankCallback(ok, id, p, e);
                                           });
     }
-    // 7. Sheets, background and top bar.
-    _visibleSize = Director::getInstance()->getVisibleSize();
-    _scale = GameApp::_screenResolutionType == kScreenResolutionPad ? 2.0f : 1.0f;
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kTexture);
-    RefPtr<LayerColor> bg = LayerColor::create(Color4B(24, 20, 52, 255), _visibleSize.width, _visibleSize.height);
-    addChild(bg.get(), -10);
-    Vec2 golden, silver;
-    if (GameApp* app = GameApp::shared())
-        app->createTopBarContents(this, _visibleSize, golden, silver, _level, kGameModeCombo, false);
-    // The bar shows the balance before this game's coins; the count-up brings it up.
-    if (GameApp* app = GameApp::shared()) app->updateCurrentCoinsElement(_coinsBefore, kCurrencySilver, this);
     return true;
 }
 
@@ -135,7 +136,7 @@ void GameOverScene::onExit() {
     stopCounting();
     NotificationCenter::getInstance()->removeObserver(this, "LeaderboardLogin");
     NotificationCenter::getInstance()->removeObserver(this, "LeaderboardGetRank");
-    if (GameApp* app = GameApp::shared()) app->closeTopBarContents(this);
+    if (GameApp* app = liveApp()) app->closeTopBarContents(this);
     Layer::onExit();
     if (!_goingToShowcase) {
         SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
@@ -157,7 +158,8 @@ void GameOverScene::continueToPlay(Ref* sender) {
         enterScreen([&] { return screens.upgrade(args); }, 1.0f, "level-up");
         return;
     }
-    if (GameApp::shared()->checkToEnterNextGameScene(kComboSceneGameOver, level) == kComboSceneShowcase)
+    GameApp* app = liveApp();
+    if (app && app->checkToEnterNextGameScene(kComboSceneGameOver, level) == kComboSceneShowcase)
         _goingToShowcase = true;
 }
 
@@ -174,7 +176,7 @@ void GameOverScene::shareButtonCallback(Ref* sender, bool rate) {
 }
 
 void GameOverScene::removeDailyBonusInfo() {
-    if (GameApp* app = GameApp::shared()) app->updateTotalCoinsElement(this);
+    if (GameApp* app = liveApp()) app->updateTotalCoinsElement(this);
 }
 
 void GameOverScene::menuTouchBeginHandle(int tag) { GameSoundManager::getInstance()->playEffectEx("ButtonSound.caf.OGG"); }

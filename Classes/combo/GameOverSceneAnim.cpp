@@ -25,6 +25,8 @@
 using namespace engine;
 
 namespace {
+// The controller while it exists (a screen may leave the stage after it, at shut-down).
+GameApp* liveApp() { return dynamic_cast<GameApp*>(engine::Application::getInstance()); }
 
 constexpr const char* kScoreTimer = "GameOverScene::updateScoreAddingAnim";
 constexpr const char* kCoinsTimer = "GameOverScene::updateCoinsAddingAnim";
@@ -146,10 +148,9 @@ void GameOverScene::buildButtons(Node* dialog) {
                                true, true, LocalizedString("WheelDoneMenuText").c_str(), "DialogButtonFont.fnt", Vec2(0, 4),
                                1.0f, res, false, false, kContinueButtonTag);
     // The rate icon takes this place once the rate prompt exists; until then the score is shared.
-    UtilityTool::addMenuSprite("ShareMenuStar.png", "ShareMenuStar.png", nullptr,
-                               [this](Ref* s) { shareButtonCallback(s, false); }, dialog, this,
-                               Vec2(ds.width * 0.88f, ds.height * 0.12f), 2, true, true,
-                               LocalizedString("ShareScoreTitle").c_str(), "DialogButtonFont.fnt", Vec2(0, -40), 0.6f, res,
+    const std::string share = LocalizedString("ShareScoreTitle");
+    UtilityTool::addMenuSprite(share.c_str(), share.c_str(), nullptr, [this](Ref* s) { shareButtonCallback(s, false); },
+                               dialog, this, Vec2(ds.width / 2, -60), 2, true, true, nullptr, nullptr, Vec2(), 1.0f, res,
                                false, false, kShareButtonTag);
 }
 
@@ -204,7 +205,7 @@ void GameOverScene::updateCoinsAddingAnim(float dt) {
     const int left = _earnedCoins - _shownCoins;
     _shownCoins += left < 20 ? 1 : std::min(left, countStep(dt, _earnedCoins));
     _coinsLabel->setString(std::to_string(_shownCoins));
-    GameApp* app = GameApp::shared();
+    GameApp* app = liveApp();
     if (_shownCoins < _earnedCoins) {
         if (app) app->updateCurrentCoinsElement(_coinsBefore + _shownCoins, kCurrencySilver, this);
         return;
