@@ -624,4 +624,8 @@ TEST(ComboBoardLayout, CellCentresAndNodeConventions) {
     EXPECT_EQ(starTag(6, 7), 1000 + 7 * 8 + 6);
     EXPECT_EQ(starZOrder(7), 3);
     EXPECT_EQ(diamondSparkleTag(2, 1), 4010);
+    EXPECT_STREQ(comboStarFrameName(1, false), "DiamondBlock1.png");
+    EXPECT_STREQ(comboStarFrameName(5, true), "DiamondBlock_Grey5.png");
+    EXPECT_EQ(comboStarFrameName(0, false), nullptr);
+    EXPECT_EQ(comboStarFrameName(6, true), nullptr);
 }
