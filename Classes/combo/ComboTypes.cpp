@@ -33,4 +33,14 @@ BoardPoint comboCellCenter(const ComboLayout& layout, int column, int row) {
             layout.gridBottom + static_cast<float>(row) * (layout.starHeight + layout.gap) + layout.starHeight / 2.0f};
 }
 
+const char* comboStarFrameName(int color, bool grey) {
+    static constexpr const char* kFrames[5] = {"DiamondBlock1.png", "DiamondBlock2.png", "DiamondBlock3.png",
+                                               "DiamondBlock4.png", "DiamondBlock5.png"};
+    static constexpr const char* kGreyFrames[5] = {"DiamondBlock_Grey1.png", "DiamondBlock_Grey2.png",
+                                                   "DiamondBlock_Grey3.png", "DiamondBlock_Grey4.png",
+                                                   "DiamondBlock_Grey5.png"};
+    if (color < kStarColor1 || color > kStarColor5) return nullptr;
+    return grey ? kGreyFrames[color - 1] : kFrames[color - 1];
+}
+
 }  // namespace combo

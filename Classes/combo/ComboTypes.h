@@ -78,6 +78,10 @@ ComboLayout makeComboLayout(float starWidth, float starHeight, float visibleWidt
 // Centre of cell (column, row) in the board node.
 BoardPoint comboCellCenter(const ComboLayout& layout, int column, int row);
 
+// The frame of a star of colour 1..5 ("DiamondBlock%d.png", grey "DiamondBlock_Grey%d.png");
+// null for any other colour.
+const char* comboStarFrameName(int color, bool grey);
+
 // Node conventions of the board.
 constexpr int starTag(int column, int row) { return 1000 + row * 8 + column; }
 constexpr int starZOrder(int row) { return 10 - row; }
