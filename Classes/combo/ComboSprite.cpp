@@ -1,7 +1,5 @@
 #include "combo/ComboSprite.h"
 
-#include <cstdio>
-
 #include "engine/Application.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -21,10 +19,8 @@ RefPtr<ComboSprite> ComboSprite::createWithSpriteFrameName(const std::string& fr
 }
 
 std::string ComboSprite::frameNameForColor(int color, bool grey) {
-    if (color < 1 || color > 5) return {};
-    char name[40];
-    std::snprintf(name, sizeof name, grey ? "DiamondBlock_Grey%d.png" : "DiamondBlock%d.png", color);
-    return name;
+    const char* name = combo::comboStarFrameName(color, grey);
+    return name ? name : "";
 }
 
 void ComboSprite::setContentSize(const Size& size) {

@@ -25,6 +25,12 @@ protected:
         SceneDirectory::shared() = savedScreens;
     }
 
+    // A clean start for the next case of a table.
+    void fresh() {
+        TearDown();
+        SetUp();
+    }
+
     static engine::UserDefault* db() { return engine::UserDefault::getInstance(); }
 
     // Starts the Combo game as the first scene (the transition has finished at once).
