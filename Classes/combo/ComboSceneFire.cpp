@@ -72,9 +72,11 @@ void comboScene::createSingleFireWall(bool top) {
         flame->setScale(size);
         flame->setFlippedY(top);
         flame->setAnchorPoint({0.5f, top ? 1.0f : 0.0f});
-        flame->setPosition(x, top ? _visibleSize.height + 10 : -10);
+        // The top wall hangs from under the top bar (its score and pause button stay clear),
+        // the bottom one rises over the bottom bar.
+        flame->setPosition(x, top ? _visibleSize.height - _topBar->getBoundingBox().size.height + 30 : -10);
         flame->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(frames, 0.06f))));
-        addChild(flame.get(), kFireWallZ, (top ? kTopFireTagBase : kBottomFireTagBase) + count);
+        addChild(flame.get(), top ? kBarsZ - 1 : kFireWallZ, (top ? kTopFireTagBase : kBottomFireTagBase) + count);
         ++count;
         x += flame->getContentSize().width * size * drawBetween(0.5f, 0.8f);
     }

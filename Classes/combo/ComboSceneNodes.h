@@ -24,7 +24,7 @@ constexpr int kBarsZ = 3000;
 constexpr int kTipCircleZ = 2500;
 constexpr int kTitleZ = 5000;
 constexpr int kTimeUpOverlayZ = 502;
-constexpr int kFireWallZ = 2000;
+constexpr int kFireWallZ = 3500;  // over the bars, under the titles
 constexpr int kPauseOverlayZ = 10000;
 constexpr int kTutorialOverlayZ = 5000;
 
