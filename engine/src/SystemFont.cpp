@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -63,7 +64,7 @@ bool ensureTtf() {
             s.ttfOk = true;
         } else {
             s.ttfOk = s.ownsTtf = TTF_Init() == 0;
-            if (!s.ttfOk) std::fprintf(stderr, "SystemFont: TTF_Init failed: %s\n", TTF_GetError());
+            if (!s.ttfOk) logError("SystemFont", "TTF_Init failed: %s", TTF_GetError());
         }
         if (!s.exitHook) {
             s.exitHook = true;
@@ -112,7 +113,7 @@ TTF_Font* openFont(const std::string& path, int size, bool bold) {
         const char* style = TTF_FontFaceStyleName(font);
         if (!style || !std::strstr(style, "Bold")) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
-    if (!font) std::fprintf(stderr, "SystemFont: cannot open %s: %s\n", path.c_str(), TTF_GetError());
+    if (!font) logWarning("SystemFont", "cannot open %s: %s", path.c_str(), TTF_GetError());
     s.fonts.push_back({path, size, bold, font});
     return font;
 }
