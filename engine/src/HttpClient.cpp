@@ -90,6 +90,7 @@ void HttpClient::dispatch() {
         if (it == _pending.end()) continue;  // dropped by setTransport()
         RefPtr<HttpRequest> request = std::move(it->second);
         _pending.erase(it);
+        if (request->isOwnerGone()) continue;  // the screen that asked has gone
 
         auto response = makeRef<HttpResponse>(request.get());
         if (r.completed && r.body.size() > _maxBodySize) {

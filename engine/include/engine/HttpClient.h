@@ -9,6 +9,9 @@
 // A transfer that completed is a success whatever its status code; a transfer that
 // got no complete reply (refused, timed out, body too large, bad TLS certificate...)
 // fails with response code -1.
+//
+// A request whose owner (HttpRequest::setOwner) has been destroyed is dropped when its
+// answer arrives: the call-back never runs for a screen that has gone.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -77,8 +80,10 @@ public:
 
     // The client keeps the request until its answer is delivered (or dropped).
     void send(HttpRequest* request);
+    void send(const RefPtr<HttpRequest>& request) { send(request.get()); }
     // Starts the transfer at once instead of waiting for a free slot.
     void sendImmediate(HttpRequest* request);
+    void sendImmediate(const RefPtr<HttpRequest>& request) { sendImmediate(request.get()); }
 
     void setTimeoutForConnect(int seconds);  // default 10
     int getTimeoutForConnect() const { return _connectTimeout; }

@@ -59,9 +59,13 @@ public:
     T* operator->() const { return _p; }
     T& operator*() const { return *_p; }
     explicit operator bool() const { return _p != nullptr; }
-    operator T*() const { return _p; }
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& o) noexcept { std::swap(_p, o._p); }
+
+    template <class U>
+    bool operator==(const RefPtr<U>& o) const { return _p == o.get(); }
+    bool operator==(const T* p) const { return _p == p; }
+    bool operator==(std::nullptr_t) const { return _p == nullptr; }
 
 private:
     T* _p = nullptr;
