@@ -63,6 +63,7 @@ void HttpClient::start(HttpRequest* request, bool immediate) {
     t.totalTimeoutSeconds = _totalTimeout;
     t.maxBodySize = _maxBodySize;
     t.immediate = immediate;
+    t.userAgent = _userAgent;
     _pending.emplace(t.id, RefPtr<HttpRequest>(request));
 
     std::weak_ptr<Completions> sink = _completions;

@@ -20,9 +20,9 @@ void warnOnce(bool& flag, const char* what, bool sdlError = true) {
     if (flag) return;
     flag = true;
     if (sdlError)
-        engine::logError("glintra", "renderer: %s (%s)", what, SDL_GetError());
+        engine::logError("renderer", "%s (%s)", what, SDL_GetError());
     else
-        engine::logError("glintra", "renderer: %s", what);
+        engine::logError("renderer", "%s", what);
 }
 bool gWarnUpload = false, gWarnLayer = false, gWarnRead = false, gWarnUnbalanced = false;
 

@@ -37,6 +37,7 @@ struct HttpTransfer {
     int totalTimeoutSeconds = 30;
     size_t maxBodySize = 8u << 20;
     bool immediate = false;  // sendImmediate(): not held back by the parallel limit
+    std::string userAgent;   // empty: no User-Agent header
 };
 
 struct HttpTransferResult {
@@ -92,6 +93,9 @@ public:
     // Larger bodies fail the request with code -1. Default 8 MiB.
     void setMaxBodySize(size_t bytes) { _maxBodySize = bytes; }
     size_t getMaxBodySize() const { return _maxBodySize; }
+    // The User-Agent header of the requests sent from now on; none by default.
+    void setUserAgent(std::string agent) { _userAgent = std::move(agent); }
+    const std::string& getUserAgent() const { return _userAgent; }
 
     // Replaces the transport (the default is created on first send). Transfers still
     // running on the old one are dropped without an answer.
@@ -119,6 +123,7 @@ private:
     int _connectTimeout = 10;
     int _totalTimeout = 30;
     size_t _maxBodySize = 8u << 20;
+    std::string _userAgent;
     bool _dispatching = false;
     bool _destroyRequested = false;
 };
