@@ -2,6 +2,10 @@
 // Intrusive reference counting. create() functions hand out RefPtr<T>; there is
 // no autorelease pool. A parent node holds its children, and the scheduler and the
 // action manager hold the nodes they drive.
+//
+// A RefPtr never turns into a raw pointer by itself: `Node* n = Node::create();` does not
+// compile, because the handle would free the node at the end of the line. Call get() where
+// a raw pointer is wanted, on a handle that outlives its use.
 #include <atomic>
 #include <cstdint>
 #include <memory>
