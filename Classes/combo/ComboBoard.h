@@ -202,7 +202,8 @@ public:
     Landing jumpOverFixPos(StarId id);
     // createRandColorInArrayStar: colours for the cells that will receive new stars.
     void createRandColorInArrayStar(const RefillRules& rules, const RandomSource& random);
-    // checkWetherNeedFillStar: new stars for every column with a refill count and no moving star.
+    // checkWetherNeedFillStar: new stars for every column with a refill count and no moving star
+    // (in place with `immediate`); during the end-of-game clearing only rows 0, 3 and 6 sound.
     std::vector<NewStar> checkWetherNeedFillStar(bool immediate, bool endClearing);
     // checkCurrentVolumnNeedFillStar: the same for one column once it has no moving star.
     std::vector<NewStar> checkCurrentVolumnNeedFillStar(int column, bool endClearing);

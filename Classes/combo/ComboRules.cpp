@@ -220,7 +220,7 @@ int getEarnedStars(int64_t score, int64_t levelScore, int64_t levelTotal) {
 
 int nextUnlockIcon(int level, bool levelUp) {
     static constexpr int kIcons[9] = {6, 9, 7, 1, 2, 8, 3, 4, 5};
-    const int n = levelUp ? level : level - 1;
+    const int64_t n = levelUp ? level : static_cast<int64_t>(level) - 1;
     if (n < 0 || n >= 9) return 0;
     return kIcons[n];
 }
