@@ -96,3 +96,20 @@ TEST_F(ComboFireTest, FireTutorialShowsOnceAtTheFirstFireMode) {
     EXPECT_TRUE(db()->getBoolForKey(settings::kMagicFireTutorialLaunchedKey));
     EXPECT_TRUE(game->isClockRunning());
 }
+
+TEST_F(ComboFireTest, TimeUpInFireModeTakesTheWallsAndClearsWithTheFireBase) {
+    startLevel(3);
+    ASSERT_TRUE(runUntil([this] { return game->getSecondsLeft() <= 7; }, 70));
+    pops(11, 0.5f);
+    ASSERT_EQ(game->chain().fireMode, 1);
+    ASSERT_TRUE(runUntil([this] { return game->phase() == ComboPhase::kTimeUp; }, 5));
+    const int atTimeUp = game->getScore() + game->getPendingScore();
+    engine::testing::advance(0.5f);
+    EXPECT_FALSE(wallsUp());
+    EXPECT_EQ(game->chain().fireMode, 1) << "the flag stays for the clearing";
+    EXPECT_EQ(audio->count("TimeUpPresent.caf.OGG"), 1);
+    ASSERT_TRUE(runUntil([this] { return game->phase() == ComboPhase::kClearing; }, 5));
+    ASSERT_TRUE(runUntil([this] { return results() != nullptr; }, 10));
+    // At least the two groups every settled board holds, each of three or more at 1,200 a star.
+    EXPECT_GE(results()->getFinalScore() - atTimeUp, 2 * 3 * 1200);
+}

@@ -1,5 +1,7 @@
 // A Combo game from the start to the results: the guided first game, the clock, the end.
+#include "screens/MainScene.h"
 #include "test_combo_scene_fixture.h"
+#include "ui/UtilityDialogs.h"
 
 using namespace engine;
 
@@ -56,4 +58,55 @@ TEST_F(ComboSceneTest, ThirtySecondGameEndsOnTheResultsWithTheStoredProgress) {
     EXPECT_EQ(results()->getShownScore(), score);
     EXPECT_EQ(results()->getShownCoins(), 10);
     EXPECT_EQ(silverCoins(), before + 10);
+}
+
+TEST_F(ComboSceneTest, PauseSaysTheOverlayIsComingAndIsIgnoredOnceTimeIsUp) {
+    db()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 2);
+    startGame();
+    ASSERT_TRUE(waitForStart());
+    ASSERT_TRUE(engine::testing::tapTag("1000/200/201/201"));
+    engine::testing::stepFrames(1);
+    EXPECT_NE(game->getChildByTag(ui_tags::kNoteTimedBackground), nullptr);
+    EXPECT_EQ(game->phase(), ComboPhase::kPlaying);
+    ASSERT_TRUE(runUntil([this] { return game->phase() == ComboPhase::kTimeUp; }, 70));
+    engine::testing::advance(3);
+    game->removeChildByTag(ui_tags::kNoteTimedBackground);
+    game->pauseButtonCallback(nullptr, false);
+    EXPECT_EQ(game->getChildByTag(ui_tags::kNoteTimedBackground), nullptr);
+}
+
+TEST_F(ComboSceneTest, LeavingForTheMenuMidGameStoresNothing) {
+    db()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 2);
+    startGame();
+    registerMenuScreens();
+    ASSERT_TRUE(waitForStart());
+    ASSERT_TRUE(popAnyGroup());
+    game->backToMainScene();
+    engine::testing::advance(1.5f);
+    Scene* running = Director::getInstance()->getRunningScene();
+    EXPECT_NE(dynamic_cast<MainScene*>(running->getChildByTag(kMainLayerTag)), nullptr);
+    EXPECT_EQ(db()->getIntegerForKey(settings::kFixPercentageIndexAtComboKey), 0);
+    EXPECT_EQ(db()->getIntegerForKey(settings::kCurrentLevelIndexAtComboKey), 2);
+    EXPECT_EQ(silverCoins(), 0);
+}
+
+TEST_F(ComboSceneTest, TheMenuComboButtonOpensTheGameWhereTheChainLacksItsScreen) {
+    for (int level : {1, 3, 7}) {
+        SCOPED_TRACE(level);
+        fresh();
+        db()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, level);
+        start();
+        registerMenuScreens();
+        registerComboScreens();
+        registerGameOverScreen();
+        scene = MainScene::createScene();
+        Director::getInstance()->runWithScene(scene.get());
+        engine::testing::advance(1.0f);
+        auto* menu = dynamic_cast<MainScene*>(scene->getChildByTag(kMainLayerTag));
+        ASSERT_NE(menu, nullptr);
+        menu->enterComboSceneCallback(nullptr);
+        engine::testing::advance(2.5f);
+        Scene* running = Director::getInstance()->getRunningScene();
+        EXPECT_NE(dynamic_cast<comboScene*>(running->getChildByTag(kMainLayerTag)), nullptr);
+    }
 }
