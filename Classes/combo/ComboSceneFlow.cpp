@@ -96,8 +96,10 @@ void comboScene::setFrozenCurrentScene(bool frozen) {
 
 void comboScene::pauseButtonCallback(Ref* sender, bool fromBackground) {
     if (getChildByTag(kPauseOverlayTag) || _secondsLeft <= 0 || gameOver()) return;
-    // The pause overlay comes with the settings screen; until then the game says so and
-    // goes on.
+    // The pause overlay comes with the settings screen; until then a press says so and the
+    // game goes on. Going to the background needs nothing more: the frame loop stops, and
+    // the clock with it.
+    if (fromBackground) return;
     UtilityTool::createNoteDialog(kNoteDialogTimed, false, this, visibleCentre(), LocalizedString("ComingSoonText"),
                                   _resolution, 200, false, 1.5f, nullptr);
 }

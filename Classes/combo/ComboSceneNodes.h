@@ -1,5 +1,5 @@
 #pragma once
-// Names, depths, tags and small node helpers shared by the files of the Combo screen.
+// Names, depths, tags and small node helpers shared by the files of the Combo screens.
 #include <string>
 
 #include "engine/Geometry.h"

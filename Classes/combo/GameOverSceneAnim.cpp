@@ -1,5 +1,5 @@
-// The results dialog and its animation chain: the score count-up, the coins flying to the
-// top bar, the stars and the level progress, then the new-record hand-over.
+// The results' animation chain: the score count-up, the coins flying to the top bar, the
+// stars and the level progress, then the new-record hand-over.
 #include <algorithm>
 #include <cstdio>
 
@@ -8,6 +8,7 @@
 #include "app/SettingsKeys.h"
 #include "app/UtilityWallet.h"
 #include "combo/GameOverScene.h"
+#include "combo/ComboSceneNodes.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -23,6 +24,7 @@
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
+using namespace combo_nodes;
 
 namespace {
 // The controller while it exists (a screen may leave the stage after it, at shut-down).
@@ -35,16 +37,6 @@ constexpr const char* kPercentTimer = "GameOverScene::updatePercentageAddingAnim
 constexpr int kLevelProgressTag = 791;
 constexpr int kLevelProgressTextTag = 792;
 constexpr float kPercentPerFrame = 1.5f;
-
-RefPtr<Sprite> picture(const std::string& name) {
-    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName(name);
-    return s ? s : Sprite::create();
-}
-
-RefPtr<Label> digits(const char* font, const std::string& text) {
-    RefPtr<Label> l = Label::createWithBMFont(font, text, TextHAlignment::Center);
-    return l ? l : Label::createWithSystemFont(text, "", 30);
-}
 
 // One frame of a count-up of `total`: about one second in all, at least one a frame.
 int countStep(float dt, int64_t total) {
@@ -62,97 +54,6 @@ Node* findTag(Node* root, int tag) {
 }
 
 }  // namespace
-
-void GameOverScene::onEnterTransitionDidFinish() {
-    Layer::onEnterTransitionDidFinish();
-    if (getChildByTag(kDialogTag)) return;
-    RefPtr<Sprite> dialog = picture("GameOverDialogBg.png");
-    dialog->setScale(_scale);
-    dialog->setPosition(_visibleSize.width / 2, _visibleSize.height * 0.6f);
-    addChild(dialog.get(), 5, kDialogTag);
-    const Size ds = dialog->getContentSize();
-    _scoreLabel = digits("fonts/GameOverDialogScoreFont.fnt", "");
-    _scoreLabel->setPosition(ds.width / 2, ds.height * 0.7f);
-    dialog->addChild(_scoreLabel.get(), 2, kScoreLabelTag);
-    const bool chinese = Application::getInstance()->getCurrentLanguage() == LanguageType::CHINESE;
-    RefPtr<Sprite> title = picture(chinese ? "ScoreTitle_CN.png" : "ScoreTitle_EN.png");
-    title->setPosition(ds.width / 2, ds.height * 0.86f);
-    dialog->addChild(title.get(), 2);
-    RefPtr<Sprite> coin = picture("SilverCoinsIconAtShowcase.png");
-    coin->setPosition(ds.width * 0.25f, ds.height * 0.53f);
-    dialog->addChild(coin.get(), 2, kCoinsLabelTag + 100);
-    _coinsLabel = digits("fonts/GameOverDigital.fnt", "0");
-    _coinsLabel->setPosition(ds.width * 0.38f, ds.height * 0.53f);
-    dialog->addChild(_coinsLabel.get(), 2, kCoinsLabelTag);
-    RefPtr<Sprite> star = picture("StarIconAtShowcase.png");
-    star->setPosition(ds.width * 0.6f, ds.height * 0.53f);
-    dialog->addChild(star.get(), 2, kStarsLabelTag + 100);
-    _starsLabel = digits("fonts/GameOverDigital.fnt", "0");
-    _starsLabel->setPosition(ds.width * 0.74f, ds.height * 0.53f);
-    dialog->addChild(_starsLabel.get(), 2, kStarsLabelTag);
-    // The coins were credited with the result; the dialog only shows them.
-    _earnedStars = getEarnedStars();
-    buildLowerHalf(dialog.get());
-    buildButtons(dialog.get());
-    RefPtr<Sprite> happy = picture("GameOverHappyStar.png");
-    happy->setPosition(ds.width / 2, ds.height + 300);
-    dialog->addChild(happy.get(), 3);
-    happy->runAction(Sequence::create(EaseElasticOut::create(MoveTo::create(0.5f, Vec2(ds.width / 2, ds.height)), 0.75f),
-                                      CallFunc::create([this] { presentGameOverDialog(); })));
-    if (UserDefault::getInstance()->getBoolForKey(settings::kKTPlayInterstitialKey))
-        UtilityTool::checkToDisplayInterstitialByKTPlay("gamepass");
-}
-
-void GameOverScene::buildLowerHalf(Node* dialog) {
-    const Size ds = dialog->getContentSize();
-    const Vec2 at(ds.width / 2, ds.height * 0.33f);
-    if (_showRank) {
-        RefPtr<Label> tip = Label::createWithSystemFont(LocalizedString(_isLoggin ? "CurrentWeekRank" : "TipLoginWeekRank"), "", 26);
-        tip->setPosition(at + Vec2(0, 30));
-        dialog->addChild(tip.get(), 2, kLoginTipTag);
-        if (_isLoggin) {
-            RefPtr<Label> rank = Label::createWithBMFont("fonts/LeaderboardDigital.fnt", "", TextHAlignment::Center);
-            if (!rank) rank = Label::createWithSystemFont("", "", 30);
-            rank->setString(LocalizedString("RankNotAvailable"));
-            rank->setPosition(at - Vec2(0, 20));
-            dialog->addChild(rank.get(), 2, kRankLabelTag);
-            if (_currentRankDigital > 0) updateRankLabel(_currentRankDigital);
-        } else {
-            MenuItemSprite* login = UtilityTool::addMenuSprite(
-                "LoginCompetitionButton.png", "LoginCompetitionButton.png", nullptr, [this](Ref* s) { loginCallback(s); },
-                dialog, this, at - Vec2(0, 30), 2, true, true, nullptr, nullptr, Vec2(), 1.0f,
-                GameApp::_screenResolutionType, false, false, kLoginButtonTag);
-            if (login)
-                login->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.6f, 1.08f), ScaleTo::create(0.6f, 1.0f))));
-        }
-        return;
-    }
-    const int icon = combo::nextUnlockIcon(_level, _levelUp);
-    if (icon <= 0) return;
-    RefPtr<Sprite> item = picture("PropsItemIcon" + std::to_string(icon) + ".png");
-    item->setPosition(at + Vec2(-120, 0));
-    dialog->addChild(item.get(), 2);
-    const int n = _levelUp ? _level : _level - 1;
-    char text[256];
-    std::snprintf(text, sizeof text, LocalizedString("UnlockAtLevel").c_str(), n + 2);
-    RefPtr<Label> label = Label::createWithSystemFont(text, "", 24);
-    label->setPosition(at + Vec2(40, 0));
-    dialog->addChild(label.get(), 2);
-}
-
-void GameOverScene::buildButtons(Node* dialog) {
-    const Size ds = dialog->getContentSize();
-    const kScreenResolutionTypes res = GameApp::_screenResolutionType;
-    UtilityTool::addMenuSprite("DialogBigButtonAtGameOver.png", "DialogBigButtonAtGameOver.png", nullptr,
-                               [this](Ref* s) { continueToPlay(s); }, dialog, this, Vec2(ds.width / 2, ds.height * 0.12f), 2,
-                               true, true, LocalizedString("WheelDoneMenuText").c_str(), "DialogButtonFont.fnt", Vec2(0, 4),
-                               1.0f, res, false, false, kContinueButtonTag);
-    // The rate icon takes this place once the rate prompt exists; until then the score is shared.
-    const std::string share = LocalizedString("ShareScoreTitle");
-    UtilityTool::addMenuSprite(share.c_str(), share.c_str(), nullptr, [this](Ref* s) { shareButtonCallback(s, false); },
-                               dialog, this, Vec2(ds.width / 2, -60), 2, true, true, nullptr, nullptr, Vec2(), 1.0f, res,
-                               false, false, kShareButtonTag);
-}
 
 // ---- the chain ----
 
@@ -189,7 +90,7 @@ void GameOverScene::beginHandleCoinsAnimation(float dt) {
     Node* counter = bar ? bar->getChildByTag(wallet::kSilverLabelTag) : nullptr;
     const Vec2 to = counter ? convertToNodeSpace(counter->convertToWorldSpaceAR(Vec2())) : from;
     for (int i = 0; i < count; ++i) {
-        RefPtr<Sprite> coin = picture("SilverCoinsIconAtShowcase.png");
+        RefPtr<Sprite> coin = frameSprite("SilverCoinsIconAtShowcase.png");
         coin->setPosition(from);
         coin->setVisible(false);
         addChild(coin.get(), 20);
@@ -220,7 +121,7 @@ void GameOverScene::checkWetherNeedUpdateStarAnimAndLevelProgress() {
     const Vec2 from = convertToNodeSpace(worldOf(kStarsLabelTag + 100));
     const Vec2 to = levelStar ? convertToNodeSpace(levelStar->convertToWorldSpaceAR(Vec2())) : from;
     for (int i = 0, n = std::min(_earnedStars, 10); i < n; ++i) {
-        RefPtr<Sprite> star = picture("StarIconAtShowcase.png");
+        RefPtr<Sprite> star = frameSprite("StarIconAtShowcase.png");
         star->setPosition(from);
         addChild(star.get(), 20);
         star->runAction(Sequence::create(DelayTime::create(i * 0.08f), MoveTo::create(0.5f, to), RemoveSelf::create()));

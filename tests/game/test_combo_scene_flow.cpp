@@ -75,12 +75,13 @@ TEST_F(ComboSceneTest, PauseSaysTheOverlayIsComingAndIsIgnoredOnceTimeIsUp) {
     EXPECT_EQ(game->getChildByTag(ui_tags::kNoteTimedBackground), nullptr);
 }
 
-TEST_F(ComboSceneTest, LeavingForTheMenuMidGameStoresNothing) {
+TEST_F(ComboSceneTest, LeavingForTheMenuMidPopStoresNothingAndDropsTheLateWork) {
     db()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 2);
     startGame();
     registerMenuScreens();
     ASSERT_TRUE(waitForStart());
-    ASSERT_TRUE(popAnyGroup());
+    // Left with the pop's falls, bursts and delayed score still on their way.
+    ASSERT_TRUE(popAnyGroup(0.05f));
     game->backToMainScene();
     engine::testing::advance(1.5f);
     Scene* running = Director::getInstance()->getRunningScene();
