@@ -12,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
@@ -86,7 +87,7 @@ bool comboScene::init() {
     addChild(_boardNode.get(), 0);
     _boardHome = _boardNode->getPosition();
     RefPtr<LayerColor> bg = LayerColor::create(Color4B(24, 20, 52, 255), _visibleSize.width, _visibleSize.height);
-    _boardNode->addChild(bg.get(), -100);
+    addChild(bg.get(), -100);
     // 6. Cell size and bars; 7. the banner room.
     RefPtr<BFDoubleSprite> cell = BFDoubleSprite::createWithSpriteFrameName("DiamondBlock1.png", 1.9f);
     _cellSize = cell ? cell->getContentSize() : Size(88, 88);
@@ -111,21 +112,49 @@ bool comboScene::init() {
 }
 
 void comboScene::createBars() {
-    RefPtr<Sprite> top = frameSprite("ComboSceneTopBar.png");
-    top->setScale(_resolution == kScreenResolutionPad ? 2.1f : 1.0f);
+    RefPtr<BFDoubleSprite> topBar = BFDoubleSprite::createWithSpriteFrameName("ComboSceneTopBar.png", 2.1f);
+    RefPtr<Sprite> top = topBar ? RefPtr<Sprite>(topBar.get()) : Sprite::create();
     top->setAnchorPoint({0.5f, 1.0f});
     top->setPosition(_visibleSize.width / 2, _visibleSize.height);
     addChild(top.get(), kBarsZ, kTopBarTag);
     _topBar = top;
-    RefPtr<Sprite> bottom = frameSprite("ComboSceneBottomBar.png");
-    const Size bs = bottom->getContentSize();
-    if (bs.width > 0) bottom->setScaleX(_visibleSize.width / bs.width);
-    bottom->setPosition(_visibleSize.width / 2, bs.height / 2);
+    // A tablet has a stretchable bar of two layers; a phone's picture is stretched to the width.
+    RefPtr<Node> bottom;
+    if (_resolution == kScreenResolutionPad) {
+        RefPtr<Scale9Sprite> back = Scale9Sprite::createWithSpriteFrameName("BottomBarBackBgPad.png");
+        RefPtr<Scale9Sprite> front = Scale9Sprite::createWithSpriteFrameName("BottomBarFrontBgPad.png");
+        bottom = back ? RefPtr<Node>(back.get()) : Node::create();
+        const float height = back ? back->getContentSize().height : 100.0f;
+        bottom->setAnchorPoint({0.5f, 0.5f});
+        bottom->setContentSize(Size(_visibleSize.width, height));
+        if (front) {
+            front->setContentSize(Size(_visibleSize.width, front->getContentSize().height));
+            front->setPosition(_visibleSize.width / 2, height / 2);
+            bottom->addChild(front.get(), 1);
+        }
+    } else {
+        RefPtr<BFDoubleSprite> bar = BFDoubleSprite::createWithSpriteFrameName("ComboSceneBottomBar.png", 1.9f);
+        bottom = bar ? RefPtr<Node>(bar.get()) : RefPtr<Node>(Sprite::create().get());
+        const Size bs = bottom->getContentSize();
+        if (bs.width > 0) bottom->setScaleX(_visibleSize.width / bs.width);
+    }
+    const float barHeight = bottom->getContentSize().height;
+    bottom->setPosition(_visibleSize.width / 2, barHeight / 2);
     addChild(bottom.get(), kBarsZ, kBottomBarTag);
     _bottomBar = bottom;
     _layout = combo::makeComboLayout(_cellSize.width, _cellSize.height, _visibleSize.width, bottom->getPositionY(),
-                                     bs.height, _resolution);
+                                     barHeight, _resolution);
     _board.setCellPositions(_layout);
+    // A screen too short for the eight rows under the bars (a tablet's) shows the board
+    // smaller, resting on the bottom bar and centred; taps and hints follow the board node.
+    const float room = _visibleSize.height - top->getBoundingBox().size.height - kTimeBarRoom - _layout.gridBottom;
+    const float needed = combo::kComboRows * (_cellSize.height + _layout.gap);
+    if (needed > room && room > 0) {
+        const float s = room / needed;
+        _boardNode->setScale(s);
+        _boardNode->setPosition((1 - s) * _visibleSize.width / 2, (1 - s) * _layout.gridBottom);
+        _boardHome = _boardNode->getPosition();
+    }
 }
 
 bool comboScene::checkWetherKeepBannerPosition() {

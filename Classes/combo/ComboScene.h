@@ -186,7 +186,6 @@ public:
     static constexpr int kTutorialButtonTag = 10100;
 
 private:
-    friend class comboSceneTestAccess;
     bool effectRunning() const { return (_effectFlags & ~unsigned(kEffectGameOver)) != 0; }
     bool gameOver() const { return (_effectFlags & kEffectGameOver) != 0; }
     bool basicTutorialRunning() const { return _tutorialActive && _tutorialType == kTutorialBasic; }
@@ -199,7 +198,6 @@ private:
     engine::Vec2 visibleCentre() const;
     void playFireSound(bool on);
     void stopWarningSound();
-    void createGuideAndBubble(const std::string& text);
 
     ComboPhase _phase = ComboPhase::kCreating;
     combo::ComboBoard _board;

@@ -18,6 +18,8 @@ constexpr const char* kLandingSound = "DiamondLandingSound.caf.OGG";
 constexpr const char* kClockTimer = "comboScene::updateTime";
 
 constexpr float kMusicVolume = 0.235f;
+// Room under the top bar for the time bar.
+constexpr float kTimeBarRoom = 60.0f;
 
 // Depths on the layer.
 constexpr int kBarsZ = 3000;

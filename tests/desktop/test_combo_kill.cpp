@@ -72,7 +72,10 @@ void writeScript(const fs::path& file, int level) {
         for (int k = 0; k < 3; ++k) s << "tap 56 339\nwait 1.5\n";
         s << "tap-tag 1000/10100/10100\nwait 0.5\n";
     }
-    for (int pass = 0; pass < 14; ++pass)
+    // A sweep lasts about 7.5 s (each tap takes two frames besides its wait): long enough for
+    // the game and its end, too short for a second game started from the results.
+    const int passes = level == 1 ? 6 : 10;
+    for (int pass = 0; pass < passes; ++pass)
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 7; ++c) s << "tap " << 56 + 88 * c << " " << 163 + 88 * r << "\nwait 0.1\n";
     s << "wait 10\nquit\n";
