@@ -93,6 +93,8 @@ public:
     void greyBackToColorFunction(combo::StarId id);
     void handleBoomingStar(combo::ComboSquareType type, bool propHit);
     void createBurstEffect(const combo::PoppedStar& popped, combo::ComboSquareType type);
+    void handleDiamondClean(int column, int row, combo::ComboSquareType type);
+    void handlePropsBoom(ComboSprite* star);
 
     // ---- gravity and new stars ----
     void checkWetherNeedStarDrop(bool immediate);

@@ -119,8 +119,11 @@ bool comboScene::onBoardTouchBegan(Touch* touch, Event* event) {
                 }
                 // From level 4 the diamond bar would lose ten points here; it comes with
                 // the diamonds.
+            } else if (combo::isDiamondSquare(type)) {
+                handleDiamondClean(column, row, type);
+            } else if (type > combo::kSquareStar) {
+                handlePropsBoom(sprite);
             }
-            // Diamonds (1, 2) and prop squares (4..8) are never placed in this build.
             return true;
         }
     }
@@ -197,4 +200,15 @@ void comboScene::createBurstEffect(const combo::PoppedStar& popped, combo::Combo
                                          Spawn::create(ScaleTo::create(0.2f, 1.3f), FadeOut::create(0.2f)),
                                          RemoveSelf::create()));
     }
+}
+
+// ---- diamonds and props ----
+
+void comboScene::handleDiamondClean(int column, int row, combo::ComboSquareType type) {
+    // Diamonds are placed by the diamond bar, which this build does not fill: no cell is
+    // ever a diamond yet.
+}
+
+void comboScene::handlePropsBoom(ComboSprite* star) {
+    // Prop squares come with the props taken from the showcase; none is placed yet.
 }

@@ -29,9 +29,11 @@ void comboScene::tipMatchedBlocks(const combo::StarArray& list) {
         circle->setPosition(convertToNodeSpace(_boardNode->convertToWorldSpace(star->getPosition())));
         addChild(circle.get(), combo::kTipCircleZOrder, combo::kTipCircleFirstTag + _tip.tipCircleCount);
         ++_tip.tipCircleCount;
+        // The circle keeps to its star's size on a board shown smaller.
+        const float s = _boardNode->getScale();
         circle->runAction(RepeatForever::create(
-            Sequence::create(Spawn::create(FadeIn::create(0), ScaleTo::create(0, 0.6f)),
-                             Spawn::create(ScaleTo::create(0.6f, 1.0f), FadeOut::create(0.6f)))));
+            Sequence::create(Spawn::create(FadeIn::create(0), ScaleTo::create(0, 0.6f * s)),
+                             Spawn::create(ScaleTo::create(0.6f, 1.0f * s), FadeOut::create(0.6f)))));
     }
 }
 

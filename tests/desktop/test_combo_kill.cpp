@@ -90,6 +90,7 @@ TEST(ComboKill, KilledGamesNeverLoseOrRepeatTheirResult) {
     const std::string data = dir.string();
     std::mt19937 rng(20261224);
     int lastGames = 0;
+    int wholeRunMs = 0;
     const int runs = 24;
     for (int i = 0; i < runs && lastGames < 8; ++i) {
         const int level = std::max(1, intValue(data, settings::kCurrentLevelIndexAtComboKey));
@@ -101,11 +102,23 @@ TEST(ComboKill, KilledGamesNeverLoseOrRepeatTheirResult) {
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
+        const auto t0 = std::chrono::steady_clock::now();
         ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 700)(rng)));
-        kill(pid, SIGKILL);
+        // The first run goes to its end and measures how long a whole run takes on this
+        // machine and build; the others are killed anywhere within one and a half times that
+        // (so that some of them reach the results and beyond).
+        if (i > 0) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(20, wholeRunMs * 3 / 2)(rng)));
+            kill(pid, SIGKILL);
+        }
         int status = 0;
         waitpid(pid, &status, 0);
+        if (i == 0) {
+            wholeRunMs = std::max(100, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            std::chrono::steady_clock::now() - t0).count()));
+            ASSERT_EQ(intValue(data, settings::kFixPercentageIndexAtComboKey), 1) << "the whole run plays one game";
+        }
 
         for (auto& e : fs::directory_iterator(dir))
             ASSERT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << "run " << i;
@@ -116,7 +129,8 @@ TEST(ComboKill, KilledGamesNeverLoseOrRepeatTheirResult) {
         EXPECT_EQ(silver, coinsAfterGames(games)) << "run " << i << " after " << games << " games";
         lastGames = games;
     }
-    EXPECT_GT(lastGames, 0) << "some runs reached the results";
+    EXPECT_GT(lastGames, 1) << "some killed runs reached the results";
     RecordProperty("games", lastGames);
+    RecordProperty("whole_run_ms", wholeRunMs);
     fs::remove_all(dir);
 }
