@@ -74,8 +74,9 @@ bool comboScene::init() {
     // 3. Settings and the game's counters (props come with the showcase).
     _levelIndex = std::max(1, store->getIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 1));
     _diffRatio = store->getIntegerForKey(settings::kDiffRatioKey);
-    _slowDropSecondsPerPoint = 0.3f / _visibleSize.height;
-    _dropSecondsPerPoint = 0.15f / _visibleSize.height;
+    _slowDropSecondsPerPoint = combo::slowDropSecondsPerPoint(_visibleSize.height);
+    _dropSecondsPerPoint = combo::dropSecondsPerPoint(_visibleSize.height);
+    _deviceType = UtilityTool::getDeviceType(director->getFrameSize());
     // 4. Touches.
     _touchListener = EventListenerTouchOneByOne::create();
     _touchListener->setSwallowTouches(true);

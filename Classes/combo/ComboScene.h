@@ -209,6 +209,7 @@ private:
     engine::Size _visibleSize;
     engine::Vec2 _visibleOrigin;
     kScreenResolutionTypes _resolution = kScreenResolutionPhone;
+    int _deviceType = 1;  // the device class; 0 is the smallest screen
     engine::RefPtr<engine::Node> _boardNode;
     engine::Vec2 _boardHome;
     engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;

@@ -63,7 +63,7 @@ void comboScene::createFireWall() {
 void comboScene::createSingleFireWall(bool top) {
     const std::vector<RefPtr<SpriteFrame>> frames = flameFrames();
     if (frames.empty()) return;
-    const float base = _keepBanner ? 1.0f : 0.7f;
+    const float base = _keepBanner ? 1.0f : (_deviceType == 0 ? 0.5f : 0.7f);
     int count = 0;
     for (float x = -30; x < 1.1f * _visibleSize.width;) {
         RefPtr<BFDoubleSprite> flame = BFDoubleSprite::createWithSpriteFrameName("Fire001.png", 2.0f);
