@@ -254,11 +254,11 @@ TEST_F(UserDefaultFile, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         "",
         "\x89PNG\r\n\x1a\n binary junk",
         R"(["not", "an", "object"])",
-        R"({"level": {"type": "int", "value": "three"}})",
-        R"({"level": {"type": "int", "value": 9999999999}})",
-        R"({"board": {"type": "bytes", "value": "not base64!"}})",
-        R"({"level": {"type": "mystery", "value": 1}})",
+        R"(3)",
+        R"({"level": 1} {"level": 2})",
+        R"({"level": 01})",
         std::string(1000000, '['),
+        "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     int n = 0;
     for (const std::string& content : damaged) {
@@ -282,6 +282,83 @@ TEST_F(UserDefaultFile, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     store->setIntegerForKey("level", 1);
     ASSERT_TRUE(store->flush());
     EXPECT_EQ(UserDefault::createWithFile(path)->getIntegerForKey("level"), 1);
+}
+
+// Values a store must read exactly as written, whatever their digits.
+TEST(UserDefault, NumbersReadAsTheirTextSays) {
+    struct Case {
+        const char* json;
+        double want;
+    } cases[] = {
+        {R"({"k": 0e41})", 0.0},
+        {R"({"k": 0e400})", 0.0},
+        {R"({"k": {"type": "double", "value": 184467440737095516159}})", 184467440737095516159.0},
+        {R"({"k": 0.184467440737095516159})", 0.184467440737095516159},
+        {R"({"k": -0.0})", -0.0},
+        {R"({"k": 1.7976931348623157e308})", 1.7976931348623157e308},
+        {R"({"k": 4.9406564584124654e-324})", 4.9406564584124654e-324},
+        {R"({"k": 0.1000000000000000055511151231257827021181583404541015625})", 0.1},
+        {R"({"k": {"type": "double", "value": -7}})", -7.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto store = UserDefault::createInMemory();
+        std::string error;
+        ASSERT_TRUE(store->importJson(c.json, &error)) << error;
+        ASSERT_EQ(store->typeOf("k"), Type::Double);
+        const double got = store->getDoubleForKey("k");
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(std::signbit(got), std::signbit(c.want));
+    }
+    auto store = UserDefault::createInMemory();
+    ASSERT_TRUE(store->importJson(R"({"a": -2147483648, "b": 2147483647, "c": {"type": "int", "value": -0}})"));
+    EXPECT_EQ(store->getIntegerForKey("a"), INT32_MIN);
+    EXPECT_EQ(store->getIntegerForKey("b"), INT32_MAX);
+    EXPECT_EQ(store->typeOf("c"), Type::Int);
+}
+
+// A value that cannot be read costs that value only: the rest of the file is kept and
+// the file stays where it is.
+TEST_F(UserDefaultFile, AnUnreadableValueIsDroppedAndTheOthersKept) {
+    const std::string bad[] = {
+        R"(3000000000)",
+        R"({"type": "int", "value": 3000000000})",
+        R"({"type": "int", "value": "three"})",
+        R"({"type": "int", "value": 1.5})",
+        R"({"type": "double", "value": 1e400})",
+        R"(-1e309)",
+        R"({"type": "bytes", "value": "not base64!"})",
+        R"({"type": "mystery", "value": 1})",
+        R"({"value": 1})",
+        R"({"type": "bool"})",
+        R"([1, 2])",
+        R"(null)",
+    };
+    std::string good;
+    for (int i = 0; i < 20; ++i) good += "\"kGood" + std::to_string(i) + "\": {\"type\": \"int\", \"value\": " + std::to_string(i) + "},\n";
+    for (const std::string& value : bad) {
+        SCOPED_TRACE(value);
+        const std::string content = "{" + good + "\"kCurrentLevelIndexAtClassicKey\": " + value + "}";
+        writeFile(path, content);
+        ::testing::internal::CaptureStderr();
+        auto store = UserDefault::createWithFile(path);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(store->keys().size(), 20u);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(store->getIntegerForKey("kGood" + std::to_string(i), -1), i);
+        EXPECT_EQ(store->typeOf("kCurrentLevelIndexAtClassicKey"), Type::None);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("kCurrentLevelIndexAtClassicKey"), std::string::npos) << err;
+        EXPECT_EQ(readFile(path), content);
+        EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    }
+    // A later bad repeat of a key leaves nothing of the earlier one.
+    writeFile(path, R"({"k": 1, "k": "x", "j": 2, "j": 3000000000})");
+    ::testing::internal::CaptureStderr();
+    auto store = UserDefault::createWithFile(path);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store->keys(), std::vector<std::string>{"k"});
+    EXPECT_EQ(store->getStringForKey("k"), "x");
 }
 
 TEST_F(UserDefaultFile, LeftoverTemporaryFilesAreIgnoredAndCleanedUp) {
