@@ -77,8 +77,8 @@ private:
             skipSpace();
             if (!take(':')) return fail("expected ':'");
             skipSpace();
-            v.members.emplace_back(std::move(key), JsonValue());
-            if (!value(v.members.back().second, depth + 1)) return false;
+            v.members.push_back(JsonMember{std::move(key), JsonValue()});
+            if (!value(v.members.back().value, depth + 1)) return false;
             skipSpace();
             if (take('}')) return true;
             if (!take(',')) return fail("expected ',' or '}'");
@@ -207,7 +207,7 @@ std::optional<T> readInteger(const JsonValue& v) {
 
 const JsonValue* JsonValue::find(std::string_view name) const {
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (it->first == name) return &it->second;
+        if (it->name == name) return &it->value;
     return nullptr;
 }
 

@@ -372,9 +372,9 @@ bool UserDefault::parseDocument(std::string_view json, Map* out, std::string* er
     return true;
 }
 
-bool UserDefault::importJson(std::string_view json, std::string* error) {
+bool UserDefault::importJson(std::string_view json, std::string* error, std::vector<std::string>* dropped) {
     Map parsed;
-    if (!parseDocument(json, &parsed, error)) return false;
+    if (!parseDocument(json, &parsed, error, dropped)) return false;
     std::lock_guard lock(_mutex);
     for (auto& [k, v] : parsed) storeLocked(k, std::move(v));
     if (error) error->clear();

@@ -10,10 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace engine {
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -21,11 +22,16 @@ struct JsonValue {
     bool boolean = false;
     std::string text;  // a string's contents, or a number's text
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;  // file order, repeats kept
+    std::vector<JsonMember> members;  // file order, repeats kept
 
     bool isObject() const { return kind == Kind::Object; }
     // The last member named `name`, or null.
     const JsonValue* find(std::string_view name) const;
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 constexpr int kJsonMaxDepth = 256;

@@ -95,8 +95,10 @@ public:
     std::string toJson() const;
     // Adds the entries of a document in the file format (or the shorthand) to the
     // store, as if set one by one. On any error nothing changes, false is returned
-    // and *error says why.
-    bool importJson(std::string_view json, std::string* error = nullptr);
+    // and *error says why. With `dropped`, as when the file is read: entries that
+    // cannot be read are left out and listed there ("key \"k\": not a bool"), and only
+    // a document that is not a JSON object fails.
+    bool importJson(std::string_view json, std::string* error = nullptr, std::vector<std::string>* dropped = nullptr);
 
 private:
     struct Value {
