@@ -13,6 +13,7 @@ public:
 
     std::optional<JsonValue> document(std::string* error) {
         JsonValue v;
+        if (_s.substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;  // a byte order mark some editors write
         skipSpace();
         if (value(v, 0)) {
             skipSpace();
@@ -154,9 +155,10 @@ private:
         ++_pos;  // the opening quote
         for (;;) {
             if (atEnd()) return fail("unterminated string");
-            const unsigned char c = static_cast<unsigned char>(_s[_pos++]);
-            if (c == '"') return true;
+            const unsigned char c = static_cast<unsigned char>(_s[_pos]);
             if (c < 0x20) return fail("control character in a string");
+            ++_pos;
+            if (c == '"') return true;
             if (c != '\\') {
                 out += char(c);
                 continue;
@@ -212,6 +214,31 @@ const JsonValue* JsonValue::find(std::string_view name) const {
 }
 
 std::optional<JsonValue> parseJson(std::string_view text, std::string* error) { return Reader(text).document(error); }
+
+void appendJsonString(std::string& out, std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    out += '"';
+}
 
 bool jsonIsIntegerText(const JsonValue& v) {
     return v.kind == JsonValue::Kind::Number && v.text.find_first_of(".eE") == std::string::npos;

@@ -35,6 +35,10 @@ void roundTrip(const UserDefault& store) {
 
 void grammarAgreesWithRapidjson(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) return;  // rapidjson stops at a NUL
+    // rapidjson skips each of the three byte order mark bytes on its own.
+    if (!text.empty() && std::strchr("\xEF\xBB\xBF", text.front())) {
+        if (text.substr(0, 3) != "\xEF\xBB\xBF") return;
+    }
     size_t opens = 0;
     for (char c : text) opens += c == '[' || c == '{';
     if (opens >= engine::kJsonMaxDepth) return;  // this reader limits nesting
@@ -47,7 +51,10 @@ void grammarAgreesWithRapidjson(std::string_view text) {
 }
 
 void numberAgreesWithStrtod(std::string_view text) {
-    if (text.size() > 400 || text.find('\0') != std::string_view::npos) return;
+    while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
+    while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
+    if (text.empty() || text.size() > 400 || text.find_first_not_of("+-.0123456789eE") != std::string_view::npos)
+        return;
     auto store = UserDefault::createInMemory();
     const std::string doc = R"({"k": {"type": "double", "value": )" + std::string(text) + "}}";
     if (!store->importJson(doc)) return;

@@ -5,6 +5,7 @@
 // converted, so that the reader of a value decides how to read it (a 32-bit int, a
 // double) and a number no type can hold costs only that value, not the document.
 // Strings are decoded (escapes, surrogate pairs); other bytes are taken as they are.
+// A UTF-8 byte order mark before the document is skipped.
 // Nesting is limited to kMaxDepth, so a damaged file cannot exhaust the stack.
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,10 @@ std::optional<JsonValue> parseJson(std::string_view text, std::string* error = n
 std::optional<int32_t> jsonInt32(const JsonValue& v);
 std::optional<int64_t> jsonInt64(const JsonValue& v);
 std::optional<double> jsonDouble(const JsonValue& v);
+// Writes `s` as a JSON string: quotes, escapes for quotes, backslashes and control
+// bytes; other bytes as they are.
+void appendJsonString(std::string& out, std::string_view s);
+
 // True when a number is written as an integer (no fraction, no exponent).
 bool jsonIsIntegerText(const JsonValue& v);
 
