@@ -12,6 +12,7 @@
 
 #include "engine/UserDefault.h"
 #include "testing/KillRounds.h"
+#include "testing/LogCapture.h"
 #include "testing/MemoryStore.h"
 
 namespace fs = std::filesystem;
@@ -337,23 +338,21 @@ TEST_F(UserDefaultFile, AnUnreadableValueIsDroppedAndTheOthersKept) {
         SCOPED_TRACE(value);
         const std::string content = "{" + good + "\"kCurrentLevelIndexAtClassicKey\": " + value + "}";
         writeFile(path, content);
-        ::testing::internal::CaptureStderr();
+        engine::testing::LogCapture log;
         auto store = UserDefault::createWithFile(path);
-        const std::string err = ::testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(store->keys().size(), 20u);
         for (int i = 0; i < 20; ++i) EXPECT_EQ(store->getIntegerForKey("kGood" + std::to_string(i), -1), i);
         EXPECT_EQ(store->typeOf("kCurrentLevelIndexAtClassicKey"), Type::None);
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_NE(err.find("kCurrentLevelIndexAtClassicKey"), std::string::npos) << err;
+        EXPECT_EQ(log.count(), 1u);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "settings", "kCurrentLevelIndexAtClassicKey"));
         EXPECT_EQ(readFile(path), content);
         EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
     }
     // A later bad repeat of a key leaves nothing of the earlier one.
     writeFile(path, R"({"k": 1, "k": "x", "j": 2, "j": 3000000000})");
-    ::testing::internal::CaptureStderr();
+    engine::testing::LogCapture log;
     auto store = UserDefault::createWithFile(path);
-    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(store->keys(), std::vector<std::string>{"k"});
     EXPECT_EQ(store->getStringForKey("k"), "x");
 }
@@ -448,9 +447,9 @@ TEST_F(UserDefaultFile, KilledWritersAlwaysLeaveTheLastOrPreviousFlushedState) {
     engine::testing::runKillRounds(
         kRounds, 20240611, 0, [&](int fd) { runWriter(path, fd); },
         [&](int32_t) {
-            ::testing::internal::CaptureStderr();
+            engine::testing::LogCapture log;
             auto store = UserDefault::createWithFile(path);
-            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+            EXPECT_EQ(log.lines(), std::vector<std::string>{});
             EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
             int32_t n = store->getIntegerForKey("counter");
             if (n > 0) {

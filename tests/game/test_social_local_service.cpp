@@ -17,6 +17,7 @@
 #include "ktplay/KTPlayC.h"
 #include "ktplay/LocalSocialService.h"
 #include "testing/KillRounds.h"
+#include "testing/LogCapture.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -640,9 +641,9 @@ TEST_F(SocialLocalServiceTest, KilledWhileSavingLeavesTheLastOrNextState) {
             }
         },
         [&](int32_t) {
-            ::testing::internal::CaptureStderr();
+            engine::testing::LogCapture log;
             LocalSocialService service(path);
-            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+            EXPECT_EQ(log.lines(), std::vector<std::string>{});
             std::optional<LocalSocialData> d = LocalSocialData::fromJson(fileText());
             EXPECT_TRUE(d);
             EXPECT_EQ(service.data().board(kComboLeaderboardId).size(), 48u);
