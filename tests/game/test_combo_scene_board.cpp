@@ -89,3 +89,39 @@ TEST_F(ComboSceneTest, PairGreysAndRemovesNothingLShapePopsInThreeLabelStepsAndT
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 7; ++column) EXPECT_NE(game->starAt(column, row), nullptr) << column << "," << row;
 }
+
+TEST_F(ComboSceneTest, AFullColumnRefillsBottomFirstAndGroupsOfEightAndNineScoreByTheTable) {
+    struct Case {
+        const char* row0;
+        int points;
+    };
+    // Column 0 holds eight 1s; with a ninth beside it the group is nine.
+    for (const Case& c : {Case{"1523452", 2880}, Case{"1123452", 4320}}) {
+        SCOPED_TRACE(c.points);
+        fresh();
+        db()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 3);
+        startGame();
+        ASSERT_TRUE(waitForStart());
+        game->useBoardForTest(combo::ComboBoard::fromRows(
+            {"1452345", "1523452", "1345234", "1234523", "1452345", "1523452", "1345234", c.row0}));
+        tapCell(0, 3);
+        engine::testing::stepFrames(1);
+        // Eight new stars wait above the screen, the lowest cell's star lowest.
+        float lastY = 0;
+        for (int row = 0; row < 8; ++row) {
+            ComboSprite* star = game->starAt(0, row);
+            ASSERT_NE(star, nullptr) << row;
+            EXPECT_GT(star->getPositionY(), 1136) << row;
+            EXPECT_GT(star->getPositionY(), lastY) << row;
+            lastY = star->getPositionY();
+        }
+        ASSERT_TRUE(runUntil([this] { return game->board().isAllDroppingOver(); }, 3));
+        engine::testing::advance(0.5f);
+        EXPECT_EQ(game->getScore(), c.points);
+        for (int row = 0; row < 8; ++row) EXPECT_EQ(game->starAt(0, row)->getPosition(), game->cellCentre(0, row));
+        // The board settled with at least two groups to play.
+        combo::ComboBoard copy = game->board();
+        combo::StarArray list = combo::makeStarArray();
+        EXPECT_GE(copy.prepareFindAllMatchedStarsExist(list), 2);
+    }
+}
