@@ -10,7 +10,8 @@
 // ComboSceneGravity.cpp (falls, landings, new stars), ComboSceneHint.cpp (hints, the move
 // guarantee), ComboSceneClock.cpp (clock, time bar, score, combo chain, fire mode),
 // ComboSceneFire.cpp (fire walls, beams), ComboSceneFlow.cpp (Ready and Go, freezing,
-// pause, the end of the game) and ComboSceneTutorial.cpp (the two tutorials).
+// pause, the end of the game), ComboSceneEffects.cpp (the bursts of the end) and
+// ComboSceneTutorial.cpp (the two tutorials).
 #include <array>
 #include <functional>
 #include <map>
@@ -148,6 +149,8 @@ public:
     void beginFadeoutHappyStuff(engine::Node* bomb);
     void boomRestMatchedStarsAtGameOver(engine::Node* bomb);
     void enterGameOverScene(float dt);
+    void createHappyHoleEffect(const engine::Vec2& at);
+    void createStarBoomEffect(const engine::Vec2& at);
     void checkToClosePatternColor();
 
     // ---- tutorials ----

@@ -23,11 +23,6 @@ using namespace combo_nodes;
 
 namespace {
 
-// A uniform draw in [low, high) from the engine's source.
-float drawBetween(float low, float high) {
-    return low + (high - low) * static_cast<float>(engine::arc4random() % 1000u) / 1000.0f;
-}
-
 // The flame frames "Fire001.png", "Fire002.png", ... that the sheet has.
 std::vector<RefPtr<SpriteFrame>> flameFrames() {
     std::vector<RefPtr<SpriteFrame>> frames;

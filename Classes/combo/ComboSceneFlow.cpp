@@ -157,6 +157,7 @@ void comboScene::handleTimeUpTitleOverAndCleanCurrentStage(Node* title) {
     RefPtr<FiniteTimeAction> play = frames.empty() ? RefPtr<FiniteTimeAction>(DelayTime::create(kStarBombFrames * 0.017f))
                                                    : RefPtr<FiniteTimeAction>(Animate::create(Animation::createWithSpriteFrames(frames, 0.017f)));
     carrier->runAction(Sequence::create(play, CallFuncN::create([this](Node* b) { beginFadeoutHappyStuff(b); })));
+    createHappyHoleEffect(visibleCentre());
     GameSoundManager::getInstance()->playEffectEx("StarCircleFX.caf.OGG", false, 1, 0, 0.7f);
 }
 
@@ -165,6 +166,7 @@ void comboScene::beginFadeoutHappyStuff(Node* bomb) {
         dark->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(0.6f), RemoveSelf::create()));
     bomb->runAction(Sequence::create(DelayTime::create(0.8f), Spawn::create(ScaleTo::create(0.3f, 1.3f), FadeOut::create(0.3f)),
                                      CallFuncN::create([this](Node* b) { boomRestMatchedStarsAtGameOver(b); })));
+    createStarBoomEffect(visibleCentre());
 }
 
 void comboScene::boomRestMatchedStarsAtGameOver(Node* bomb) {

@@ -4,6 +4,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Label.h"
+#include "engine/Random.h"
 #include "engine/Sprite.h"
 
 namespace combo_nodes {
@@ -53,6 +54,11 @@ inline engine::RefPtr<engine::Sprite> frameSprite(const std::string& name) {
 inline engine::RefPtr<engine::Label> bmLabel(const std::string& font, const std::string& text) {
     engine::RefPtr<engine::Label> l = engine::Label::createWithBMFont(font, text, engine::TextHAlignment::Center);
     return l ? l : engine::Label::createWithSystemFont(text, "", 32);
+}
+
+// A uniform draw in [low, high) from the engine's seeded source.
+inline float drawBetween(float low, float high) {
+    return low + (high - low) * static_cast<float>(engine::arc4random() % 1000u) / 1000.0f;
 }
 
 }  // namespace combo_nodes
