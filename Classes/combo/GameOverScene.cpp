@@ -12,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
@@ -73,6 +74,16 @@ bool GameOverScene::initWithScore(int score) {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kTexture);
     RefPtr<LayerColor> bg = LayerColor::create(Color4B(24, 20, 52, 255), _visibleSize.width, _visibleSize.height);
     addChild(bg.get(), -10);
+    if (RefPtr<Sprite> probe = Sprite::createWithSpriteFrameName("AtomBgAtBonusShowcase.png")) {
+        const Size tile = probe->getContentSize();
+        for (float y = 0; tile.height > 0 && y < _visibleSize.height; y += tile.height)
+            for (float x = 0; tile.width > 0 && x < _visibleSize.width; x += tile.width) {
+                RefPtr<Sprite> t = Sprite::createWithSpriteFrameName("AtomBgAtBonusShowcase.png");
+                t->setAnchorPoint({0, 0});
+                t->setPosition(x, y);
+                bg->addChild(t.get());
+            }
+    }
     Vec2 golden, silver;
     if (GameApp* app = liveApp())
         app->createTopBarContents(this, _visibleSize, golden, silver, _level, kGameModeCombo, false);

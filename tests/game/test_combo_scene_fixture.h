@@ -105,6 +105,15 @@ protected:
         engine::testing::stepFrames(2);
     }
 
+    // The text of the tutorial's speech bubble.
+    std::string bubbleText() const {
+        engine::Node* bubble = game->getChildByTag(10201);
+        if (!bubble) return {};
+        for (const engine::RefPtr<engine::Node>& c : bubble->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(c.get())) return label->getString();
+        return {};
+    }
+
     int silverCoins() const { return coins::decodeCoinCount(db()->getStringForKey(settings::kSilverCoinsCountKey)); }
 
     SceneDirectory savedScreens;

@@ -10,15 +10,17 @@ TEST_F(ComboSceneTest, TutorialAcceptsOnlyItsCellsAndScoresItsThreePops) {
     ASSERT_TRUE(runUntil([this] { return game->getTutorialStep() == 1; }, 5));
     EXPECT_FALSE(game->getChildByTag(211)->isVisible()) << "the time label waits for the end of the guide";
     // A valid group outside the highlighted cells pops nothing and keeps the step.
-    tapCell(4, 0);  // (4,0), (5,0) blue and (4,... : pattern A has 3 3 at row 0 columns 4-5 with 3 above at row 7 only
-    tapCell(5, 6);  // the 3s of the top right
+    tapCell(4, 0);  // a pair: greys
+    tapCell(5, 6);  // a group, outside the highlighted cells
     EXPECT_EQ(game->getTutorialStep(), 1);
+    EXPECT_EQ(bubbleText(), LocalizedString("TutorialText1")) << "a wrong tap repeats the step's text";
     EXPECT_EQ(game->getScore() + game->getPendingScore(), 0);
     EXPECT_FALSE(game->isClockRunning());
     const int expected[3] = {360, 360 + 1200, 360 + 1200 + 960};
     for (int step = 0; step < 3; ++step) {
         tapCell(0, 2);
         EXPECT_EQ(game->getTutorialStep(), step + 2);
+        EXPECT_EQ(bubbleText(), LocalizedString("TutorialText" + std::to_string(step + 2)));
         engine::testing::advance(1.5f);
         EXPECT_EQ(game->getScore(), expected[step]) << "step " << step + 1;
         EXPECT_FALSE(game->isClockRunning()) << "no clock during the guide";
