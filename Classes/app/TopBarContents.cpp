@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/GameHooks.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
 #include "app/UtilityWallet.h"
@@ -144,8 +145,9 @@ Node* GameApp::createTopBarContents(Node* parent, const Size& visibleSize, Vec2&
         bar->addChild(frame.get(), 11, wallet::kLevelProgressFrameTag);
     }
     UserDefault* store = UserDefault::getInstance();
-    const int target = wallet::comboLevelTargetSource ? wallet::comboLevelTargetSource() : 0;
-    const int fixed = wallet::comboFixedPercentageSource ? wallet::comboFixedPercentageSource() : 0;
+    const GameHooks& hooks = GameHooks::shared();
+    const int target = hooks.comboLevelTargetSource ? hooks.comboLevelTargetSource() : 0;
+    const int fixed = hooks.comboFixedPercentageSource ? hooks.comboFixedPercentageSource() : 0;
     const int percent =
         wallet::comboLevelPercentage(store->getIntegerForKey(settings::kCurrentLevelScoreAtComboKey), target, fixed);
     if (RefPtr<ProgressTimer> progress =
@@ -192,8 +194,8 @@ void GameApp::closeTopBarContents(Node* parent) {
 namespace {
 void openShopOrNote(GameApp* app, Node* parent, CurrentCurrencyType currency, GameModeTypes mode) {
     if (!parent || parent->getChildByTag(wallet::kShopTag)) return;  // one shop at a time
-    if (GameApp::createShopLayer) {
-        if (RefPtr<Node> shop = GameApp::createShopLayer(parent, currency, mode))
+    if (const auto& createShop = GameHooks::shared().createShopLayer) {
+        if (RefPtr<Node> shop = createShop(parent, currency, mode))
             parent->addChild(shop.get(), wallet::kShopDepth, wallet::kShopTag);
         return;
     }

@@ -5,7 +5,7 @@
 
 #include "app/CoinCodec.h"
 #include "app/GameApp.h"
-#include "app/SceneDirectory.h"
+#include "app/GameHooks.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilitySettings.h"
 #include "app/UtilityWallet.h"
@@ -172,7 +172,7 @@ void PlayScene::tryAgainCallback(Ref* sender, bool passed, bool revived) {
     _isDialogAnswered = true;
     if (_dialogMainButton) _dialogMainButton->setEnabled(false);
     if (_reviveButton) _reviveButton->setEnabled(false);
-    SceneDirectory& screens = SceneDirectory::shared();
+    SceneDirectory& screens = GameHooks::shared().screens;
     if (passed && screens.rewardOfferWanted && screens.rewardOfferLayer && screens.rewardOfferWanted(kGameModeClassic)) {
         if (RefPtr<Node> offer = screens.rewardOfferLayer(this, kGameModeClassic, _currentLevel)) {
             addChild(offer.get(), kRewardOfferZ, kRewardOfferZ);
@@ -300,8 +300,8 @@ void PlayScene::waitCoinsDropOverToRevive(Node* node) {
 
 void PlayScene::openShopForGoldenCoins() {
     if (getChildByTag(kShopTag)) return;
-    if (GameApp::createShopLayer) {
-        if (RefPtr<Node> shop = GameApp::createShopLayer(this, kCurrencyGolden, kGameModeClassic)) {
+    if (const auto& createShop = GameHooks::shared().createShopLayer) {
+        if (RefPtr<Node> shop = createShop(this, kCurrencyGolden, kGameModeClassic)) {
             addChild(shop.get(), kShopZ, kShopTag);
             return;
         }
@@ -330,7 +330,7 @@ void PlayScene::backToMainStage(Ref* sender) {
     GameSoundManager* sound = GameSoundManager::getInstance();
     sound->stopBackgroundMusic();
     sound->unloadEffect(kSoundGroupClassic);
-    if (!enterScreen(SceneDirectory::shared().mainMenu, 0.5f, "main menu")) _isLeaving = false;
+    if (!enterScreen(GameHooks::shared().screens.mainMenu, 0.5f, "main menu")) _isLeaving = false;
 }
 
 void PlayScene::backToMainScene() { backToMainStage(nullptr); }

@@ -97,12 +97,8 @@ void setMenuEnableInNode(engine::Node* node, bool enabled);
 engine::Node* displayTipMessageAtTopBar(const std::string& imageName, const std::string& text, engine::Node* parent,
                                         const engine::Vec2& position, kScreenResolutionTypes resolutionType);
 
-// The new-record form of the level-up screen, made by the screen that owns it.
-using NewRecordLayerFactory = std::function<engine::RefPtr<engine::Node>(
-    engine::Node* host, int score, GameModeTypes mode, bool levelUpFollows, bool shareFlag)>;
-inline NewRecordLayerFactory newRecordLayerFactory;
-// Shows the new-record layer over node with its fade-in (depth 10001, tag 12099). Null, and
-// nothing shown, while no factory is installed.
+// Shows the new-record layer over node with its fade-in (depth 10001, tag 12099), made by
+// GameHooks::shared().newRecordLayerFactory. Null, and nothing shown, while it is empty.
 engine::Node* createNewRecordLayerWithFadeEffect(engine::Node* node, const char* scoreKey, GameModeTypes mode,
                                                  bool levelUpFollows, bool shareFlag);
 

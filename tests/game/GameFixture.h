@@ -1,6 +1,8 @@
 #pragma once
 // Game scenario tests run the real scenes headless: a fresh engine, the game's
 // resources, an in-memory settings store, a recording audio player and a fixed seed.
+// Every hook of GameHooks starts empty and is emptied again after the test; a test
+// registers the screens and sets the hooks it needs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/GameHooks.h"
 #include "app/UtilityScreen.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -30,6 +33,7 @@ protected:
     uint64_t seed = 1234;
 
     void SetUp() override {
+        GameHooks::reset();
         engine::testing::resetEngine();
         store = std::make_unique<engine::testing::MemoryStore>();
         auto recorder = std::make_unique<engine::testing::RecordingAudioPlayer>();
@@ -60,6 +64,7 @@ protected:
     }
 
     void TearDown() override {
+        GameHooks::reset();
         engine::Director::destroyInstance();
         app.reset();
         GameSoundManager::destroyInstance();

@@ -532,8 +532,8 @@ TEST_F(DialogTest, NewRecordLayerFadesItsChildrenIn) {
               nullptr);  // no new-record screen in the build: nothing shown
     UserDefault::getInstance()->setIntegerForKey("kHighestScoreAtClassicKey", 4321);
     int scoreSeen = -1;
-    UtilityTool::newRecordLayerFactory = [&](Node* host, int score, GameModeTypes mode, bool levelUpFollows,
-                                             bool share) {
+    GameHooks::shared().newRecordLayerFactory = [&](Node* host, int score, GameModeTypes mode, bool levelUpFollows,
+                                                    bool share) {
         EXPECT_EQ(host, screen.get());
         EXPECT_EQ(mode, kGameModeClassic);
         EXPECT_FALSE(levelUpFollows);
@@ -553,7 +553,6 @@ TEST_F(DialogTest, NewRecordLayerFadesItsChildrenIn) {
     };
     Node* layer = UtilityTool::createNewRecordLayerWithFadeEffect(screen.get(), "kHighestScoreAtClassicKey",
                                                                   kGameModeClassic, false, true);
-    UtilityTool::newRecordLayerFactory = nullptr;
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(scoreSeen, 4321);
     EXPECT_EQ(screen->getChildByTag(12099), layer);

@@ -4,7 +4,7 @@
 
 #include "GameFixture.h"
 #include "app/CoinCodec.h"
-#include "app/SceneDirectory.h"
+#include "app/GameHooks.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilitySettings.h"
 #include "engine/TextureKey.h"
@@ -142,10 +142,9 @@ TEST_F(LaunchTest, BackgroundStopsTheLoopAndForegroundRestartsIt) {
 
 TEST_F(LaunchTest, ComboChainEntersTheRegisteredScreens) {
     launchOnce();
-    SceneDirectory saved = SceneDirectory::shared();
     int combo = 0, showcase = 0;
-    SceneDirectory::shared().comboGame = [&] { ++combo; return Scene::create(); };
-    SceneDirectory::shared().showcase = [&] { ++showcase; return Scene::create(); };
+    GameHooks::shared().screens.comboGame = [&] { ++combo; return Scene::create(); };
+    GameHooks::shared().screens.showcase = [&] { ++showcase; return Scene::create(); };
     UtilityTool::setUserDefaultBoolForKey(settings::propsUpdateDisplayKey(1), 1);
     UtilityTool::setUserDefaultIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 2);
     EXPECT_EQ(app->checkToEnterNextGameScene(kComboSceneGameOver, 2), kComboScenePlay);
@@ -153,7 +152,6 @@ TEST_F(LaunchTest, ComboChainEntersTheRegisteredScreens) {
     engine::testing::advance(1.5f);
     EXPECT_EQ(app->checkToEnterNextGameScene(kComboSceneRewardOffer, 8), kComboSceneShowcase);
     EXPECT_EQ(showcase, 1);
-    SceneDirectory::shared() = saved;
 }
 
 TEST_F(LaunchTest, ASecondControllerIsAProgrammingError) {

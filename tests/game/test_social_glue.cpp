@@ -8,7 +8,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
-#include "app/SceneDirectory.h"
+#include "app/GameHooks.h"
 #include "ktplay/KTPlayC.h"
 #include "ktplay/LocalSocialService.h"
 #include "ktplay/ScriptedSocialService.h"
@@ -47,9 +47,6 @@ public:
         app->setupKTPlayConfig();
     }
     void TearDown() override {
-        GameApp::setupSocialService = nullptr;
-        socialGlueHooks() = SocialGlueHooks{};
-        SceneDirectory::shared().rewardOfferLayer = nullptr;
         GameTest::TearDown();
         scope.reset();
     }
@@ -95,7 +92,7 @@ TEST_F(SocialGlueTest, GlobalTimerKeepsOnlyTheLastMethod) {
 
 TEST_F(SocialGlueTest, OtherDeepLinksDoNothing) {
     int offers = 0;
-    SceneDirectory::shared().rewardOfferLayer = [&](Node*, int, int) { ++offers; return Node::create(); };
+    GameHooks::shared().screens.rewardOfferLayer = [&](Node*, int, int) { ++offers; return Node::create(); };
     runScreen(ProbeScreen::create().get());
     for (const char* link : {"", "redemption_code", "Reward_Offer ", "Unknown"}) service->sendDeepLink(link);
     th::advance(0.3f);
@@ -110,7 +107,7 @@ TEST_F(SocialGlueTest, RewardOfferDeepLinkPutsTheOfferOnTheScreen) {
     Node* host = nullptr;
     int mode = -1, level = -1;
     RefPtr<Node> offer = Node::create();
-    SceneDirectory::shared().rewardOfferLayer = [&](Node* h, int m, int l) {
+    GameHooks::shared().screens.rewardOfferLayer = [&](Node* h, int m, int l) {
         host = h;
         mode = m;
         level = l;
@@ -173,7 +170,7 @@ TEST_F(SocialGlueTest, CallbacksWithoutAScreenAreDropped) {
         Director::getInstance()->end();
         GameApp::_iskTplayActivityStatusChanged = false;
         int offers = 0;
-        SceneDirectory::shared().rewardOfferLayer = [&](Node*, int, int) { ++offers; return Node::create(); };
+        GameHooks::shared().screens.rewardOfferLayer = [&](Node*, int, int) { ++offers; return Node::create(); };
         RefPtr<ProbeScreen> probe = ProbeScreen::create();
         c.stage(*this, probe);
         service->sendActivityStatus(true);
@@ -184,7 +181,7 @@ TEST_F(SocialGlueTest, CallbacksWithoutAScreenAreDropped) {
         EXPECT_EQ(offers, c.offers) << c.what;
     }
     // Without an offer screen in this build the link does nothing either.
-    SceneDirectory::shared().rewardOfferLayer = nullptr;
+    GameHooks::shared().screens.rewardOfferLayer = nullptr;
     Director::getInstance()->end();
     RefPtr<ProbeScreen> main = ProbeScreen::create();
     runScreen(main.get());
@@ -203,7 +200,7 @@ TEST_F(SocialGlueTest, ClosedWindowPlaysTheCloseSound) {
 TEST_F(SocialGlueTest, RewardsAreGrantedThenAnnounced) {
     std::vector<std::string> granted;
     int soundsBeforeGrant = -1;
-    socialGlueHooks().dispatchRewardsViaKTPlay = [&](const KTRewardItemC* items, int count) {
+    GameHooks::shared().social.dispatchRewardsViaKTPlay = [&](const KTRewardItemC* items, int count) {
         soundsBeforeGrant = int(audio->effectsPlayed().size());
         for (int i = 0; i < count; ++i) granted.push_back(items[i].name + "=" + std::to_string(items[i].value));
     };
@@ -215,7 +212,7 @@ TEST_F(SocialGlueTest, RewardsAreGrantedThenAnnounced) {
     EXPECT_FLOAT_EQ(audio->lastEffect()->gain, 0.35f);
 
     // No grant handler in this build: nothing is granted, the sound still plays.
-    socialGlueHooks().dispatchRewardsViaKTPlay = nullptr;
+    GameHooks::shared().social.dispatchRewardsViaKTPlay = nullptr;
     service->sendRewards({{"Coins_Silver", 100}});
     th::stepFrames(1);
     EXPECT_EQ(audio->count("NewMessageFX.caf.OGG"), 2);
@@ -223,11 +220,11 @@ TEST_F(SocialGlueTest, RewardsAreGrantedThenAnnounced) {
 
 TEST_F(SocialGlueTest, LoginStatusAndObserversReachTheirHandlers) {
     std::vector<std::string> heard;
-    socialGlueHooks().ktloginStatusChangedCallBack = [&](bool in, const KTUserC* u) {
+    GameHooks::shared().social.ktloginStatusChangedCallBack = [&](bool in, const KTUserC* u) {
         heard.push_back(std::string(in ? "in " : "out ") + (u ? u->nickname : "-"));
     };
-    socialGlueHooks().downloadHeadIcon = [&](const std::string& address) { heard.push_back("icon " + address); };
-    socialGlueHooks().loginWithBonus = [&](Ref*) { heard.push_back("bonus"); };
+    GameHooks::shared().social.downloadHeadIcon = [&](const std::string& address) { heard.push_back("icon " + address); };
+    GameHooks::shared().social.loginWithBonus = [&](Ref*) { heard.push_back("bonus"); };
 
     KTUserC me;
     me.userId = "u1";

@@ -42,9 +42,6 @@ protected:
         stepFrames(1);
     }
     void TearDown() override {
-        GameApp::createShopLayer = nullptr;
-        wallet::comboLevelTargetSource = nullptr;
-        wallet::comboFixedPercentageSource = nullptr;
         layer.reset();
         scene.reset();
         GameTest::TearDown();
@@ -197,7 +194,7 @@ TEST_F(TopBarTest, TabletAllowsWiderLabels) {
 
 TEST_F(TopBarTest, ComboBarShowsTheLevelProgress) {
     settingsStore()->setIntegerForKey(settings::kCurrentLevelScoreAtComboKey, 300);
-    wallet::comboLevelTargetSource = [] { return 1200; };
+    GameHooks::shared().comboLevelTargetSource = [] { return 1200; };
     Node* b = bar(kGameModeCombo, 9);
     ASSERT_NE(b->getChildByTag(789), nullptr);
     EXPECT_EQ(b->getChildByTag(789)->getLocalZOrder(), 11);
@@ -211,8 +208,8 @@ TEST_F(TopBarTest, ComboBarShowsTheLevelProgress) {
     EXPECT_TRUE(shown);
 
     // An unknown target shows the fixed percentage, never a division by zero.
-    wallet::comboLevelTargetSource = [] { return 0; };
-    wallet::comboFixedPercentageSource = [] { return 76; };
+    GameHooks::shared().comboLevelTargetSource = [] { return 0; };
+    GameHooks::shared().comboFixedPercentageSource = [] { return 76; };
     Node* fixed = bar(kGameModeCombo, 2);
     EXPECT_FLOAT_EQ(engine::testing::findAll<ProgressTimer>(fixed)[0]->getPercentage(), 76.0f);
 }
@@ -267,7 +264,7 @@ TEST_F(TopBarTest, PlusSaysTheShopIsComingUntilItExists) {
 
 TEST_F(TopBarTest, PlusOpensTheShopOnceWhenThereIsOne) {
     std::vector<std::pair<CurrentCurrencyType, GameModeTypes>> opened;
-    GameApp::createShopLayer = [&](Node* parent, CurrentCurrencyType currency, GameModeTypes mode) {
+    GameHooks::shared().createShopLayer = [&](Node* parent, CurrentCurrencyType currency, GameModeTypes mode) {
         EXPECT_EQ(parent, layer.get());
         opened.push_back({currency, mode});
         return RefPtr<Node>(Layer::create().get());

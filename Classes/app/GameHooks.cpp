@@ -1,14 +1,16 @@
-#include "app/SceneDirectory.h"
+#include "app/GameHooks.h"
 
 #include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/Transition.h"
 
-SceneDirectory& SceneDirectory::shared() {
-    static SceneDirectory directory;
-    return directory;
+GameHooks& GameHooks::shared() {
+    static GameHooks hooks;
+    return hooks;
 }
+
+void GameHooks::reset() { shared() = GameHooks{}; }
 
 bool enterScreen(const SceneDirectory::SceneFactory& factory, float fade, const char* screenName) {
     if (!factory) {
