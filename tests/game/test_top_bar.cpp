@@ -287,11 +287,21 @@ TEST_F(TopBarTest, DrawsAlongTheTopOfTheScreen) {
     settingsStore()->setStringForKey(settings::kGoldenCoinsCountKey, coins::encodeCoinCount(1280));
     settingsStore()->setStringForKey(settings::kSilverCoinsCountKey, coins::encodeCoinCount(45));
     bar(kGameModeCombo, 12);
-    UtilityTool::createNoteDialog(kNoteDialogLasting, false, layer.get(), Vec2(320, 568), "You got 5 gold coins!",
-                                  kScreenResolutionPhone, 200, false, 0, nullptr);
-    UtilityTool::createConditionDialog(
-        layer.get(), false, [](Ref*) {}, [](Ref*) {}, [](Ref*) {}, LocalizedString("ProgressMessageText"), "No", "Yes",
-        kScreenResolutionPhone, nullptr, false);
+    UtilityTool::createNoteDialog({.kind = kNoteDialogLasting,
+                                   .parent = layer.get(),
+                                   .position = Vec2(320, 568),
+                                   .text = "You got 5 gold coins!",
+                                   .resolutionType = kScreenResolutionPhone,
+                                   .opacity = 200,
+                                   .duration = 0});
+    UtilityTool::createConditionDialog({.sceneLayer = layer.get(),
+                                        .onBlue = [](Ref*) {},
+                                        .onYellow = [](Ref*) {},
+                                        .onClose = [](Ref*) {},
+                                        .messageFormat = LocalizedString("ProgressMessageText"),
+                                        .blueText = "No",
+                                        .yellowText = "Yes",
+                                        .resolutionType = kScreenResolutionPhone});
     advance(1.0f);
     const Size vs = Director::getInstance()->getVisibleSize();
     SDL_Surface* surface =
