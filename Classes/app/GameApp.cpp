@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/GameHooks.h"
+#include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
 #include "app/UtilitySettings.h"
@@ -87,7 +87,7 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::runFirstScene() {
-    SceneDirectory& screens = GameHooks::shared().screens;
+    SceneDirectory& screens = SceneDirectory::shared();
     SceneDirectory::SceneFactory factory = screens.mainMenu;
     if (_options.startScreen == "classic" || !factory) factory = screens.classicGame;
     if (_options.startScreen == "combo" && screens.comboGame) factory = screens.comboGame;
@@ -110,7 +110,7 @@ void GameApp::handlePauseScene() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
     // Only a running Combo game pauses itself; a Classic level just freezes with the loop.
-    SceneDirectory& screens = GameHooks::shared().screens;
+    SceneDirectory& screens = SceneDirectory::shared();
     if (Node* main = scene->getChildByTag(kMainLayerTag); main && screens.pauseComboGame) screens.pauseComboGame(main);
 }
 
@@ -133,7 +133,7 @@ void GameApp::cleanGlobalSchedler() {
 // ---- Combo chain ----
 
 ComboGameSceneTypes GameApp::replaceToComboScene() {
-    SceneDirectory& screens = GameHooks::shared().screens;
+    SceneDirectory& screens = SceneDirectory::shared();
     GameSoundManager::getInstance()->preload(kSoundGroupCombo);
     enterScreen(screens.comboGame, 0.5f, "Combo game");
     return kComboScenePlay;
@@ -147,7 +147,7 @@ bool GameApp::checkWehterPropsUnlockSceneDisplayed() {
 }
 
 ComboGameSceneTypes GameApp::checkToEnterNextGameScene(ComboGameSceneTypes from, int level) {
-    SceneDirectory& screens = GameHooks::shared().screens;
+    SceneDirectory& screens = SceneDirectory::shared();
     UserDefault* store = UserDefault::getInstance();
     Scene* running = Director::getInstance()->getRunningScene();
     Node* mainLayer = running ? running->getChildByTag(kMainLayerTag) : nullptr;
@@ -187,7 +187,7 @@ ComboGameSceneTypes GameApp::checkToEnterNextGameScene(ComboGameSceneTypes from,
 }
 
 void GameApp::enterChainScreen(const combo_chain::ChainEffect& e) {
-    SceneDirectory& screens = GameHooks::shared().screens;
+    SceneDirectory& screens = SceneDirectory::shared();
     switch (e.screen) {
     case kComboSceneUnlock:
     case kComboSceneUpgrade:

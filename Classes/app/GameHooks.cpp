@@ -1,24 +1,8 @@
 #include "app/GameHooks.h"
 
-#include <cstdio>
-
-#include "engine/Director.h"
-#include "engine/Transition.h"
-
 GameHooks& GameHooks::shared() {
     static GameHooks hooks;
     return hooks;
 }
 
 void GameHooks::reset() { shared() = GameHooks{}; }
-
-bool enterScreen(const SceneDirectory::SceneFactory& factory, float fade, const char* screenName) {
-    if (!factory) {
-        std::fprintf(stderr, "glintra: the %s screen is not built yet; staying here\n", screenName);
-        return false;
-    }
-    engine::RefPtr<engine::Scene> scene = factory();
-    if (!scene) return false;
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(fade, scene.get()).get());
-    return true;
-}

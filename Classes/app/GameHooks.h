@@ -8,51 +8,27 @@
 // each test (GameTest does), so a test only sets the entries it needs and never restores
 // one by hand.
 //
-// Registering a screen is one line in the screen's register function (called by
-// registerGameScreens() in app/GameScreens.cpp, and by the tests that want the real screen):
+// The table of screens is `screens`; SceneDirectory::shared() is the same table. Registering
+// a screen is one line in the screen's register function, which registerGameScreens()
+// (app/GameScreens.cpp) calls, and so do the tests that want the real screen:
 //
 //     void registerComboScreens() {
-//         GameHooks::shared().screens.comboGame = [] { return comboScene::createScene(); };
+//         SceneDirectory::shared().comboGame = [] { return comboScene::createScene(); };
 //     }
 //
-// and the host then enters it through the table, e.g.
-// enterScreen(GameHooks::shared().screens.comboGame, 0.5f, "Combo game").
+// The host and the Combo chain then enter it through the table, for example
+// enterScreen(SceneDirectory::shared().comboGame, 0.5f, "Combo game").
 #include <functional>
 #include <string>
 
-#include "app/ComboChain.h"
 #include "app/GameTypes.h"
+#include "app/SceneDirectory.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "ktplay/KTPlayTypes.h"
 
 class GameApp;
-
-// The screens the application controller and the Combo chain can enter, and the facts the
-// chain reads that belong to other screens.
-struct SceneDirectory {
-    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
-
-    SceneFactory mainMenu;
-    SceneFactory classicGame;
-    SceneFactory comboGame;
-    SceneFactory showcase;
-    SceneFactory wheel;
-    SceneFactory magicDiamond;
-    std::function<engine::RefPtr<engine::Scene>(const combo_chain::UpgradeSceneArgs&)> upgrade;
-    // RewardOffLayer::createLayer(host, mode, level)
-    std::function<engine::RefPtr<engine::Node>(engine::Node* host, int mode, int level)> rewardOfferLayer;
-
-    // Facts the Combo chain reads that belong to other screens; empty means "not yet".
-    std::function<bool()> wheelAvailableToday;
-    std::function<bool(int mode)> rewardOfferWanted;
-    // The Combo results screen: is this main layer one, and set its goingToShowcase flag.
-    std::function<bool(engine::Node* mainLayer)> isComboResultsScreen;
-    std::function<void(engine::Node* mainLayer)> setGoingToShowcase;
-    // Pauses a running Combo game (its pause button) when the application goes away.
-    std::function<void(engine::Node* mainLayer)> pauseComboGame;
-};
 
 // Work of the social glue (social/SocialGlue.h) that belongs to other sub-systems; an empty
 // entry does nothing.
@@ -100,7 +76,3 @@ struct GameHooks {
     // Empties every entry, as before the host registered anything.
     static void reset();
 };
-
-// Replaces the running scene by `factory`'s scene with a fade through black. Returns false
-// (and says which screen it would have entered) when the factory is missing.
-bool enterScreen(const SceneDirectory::SceneFactory& factory, float fade, const char* screenName);

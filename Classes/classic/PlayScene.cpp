@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/GameApp.h"
-#include "app/GameHooks.h"
+#include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
 #include "app/UtilitySettings.h"
@@ -43,7 +43,7 @@ RefPtr<Sprite> frameSprite(const std::string& name) {
 }  // namespace
 
 void registerClassicScreens() {
-    GameHooks::shared().screens.classicGame = [] {
+    SceneDirectory::shared().classicGame = [] {
         // Entering the Classic screen swaps the menu's sounds for the board's.
         GameSoundManager::getInstance()->prepareNextSceneSoundRes(kSoundGroupMain, kSoundGroupClassic);
         return PlayScene::createScene(false);

@@ -180,7 +180,7 @@ void PlayScene::tryAgainCallback(Ref* sender, bool passed, bool revived) {
     _isDialogAnswered = true;
     if (_dialogMainButton) _dialogMainButton->setEnabled(false);
     if (_reviveButton) _reviveButton->setEnabled(false);
-    SceneDirectory& screens = GameHooks::shared().screens;
+    SceneDirectory& screens = SceneDirectory::shared();
     if (passed && screens.rewardOfferWanted && screens.rewardOfferLayer && screens.rewardOfferWanted(kGameModeClassic)) {
         if (RefPtr<Node> offer = screens.rewardOfferLayer(this, kGameModeClassic, _currentLevel)) {
             addChild(offer.get(), kRewardOfferZ, kRewardOfferZ);
@@ -341,7 +341,7 @@ void PlayScene::backToMainStage(Ref* sender) {
     GameSoundManager* sound = GameSoundManager::getInstance();
     sound->stopBackgroundMusic();
     sound->unloadEffect(kSoundGroupClassic);
-    if (!enterScreen(GameHooks::shared().screens.mainMenu, 0.5f, "main menu")) _isLeaving = false;
+    if (!enterScreen(SceneDirectory::shared().mainMenu, 0.5f, "main menu")) _isLeaving = false;
 }
 
 void PlayScene::backToMainScene() { backToMainStage(nullptr); }

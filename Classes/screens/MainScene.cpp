@@ -6,7 +6,7 @@
 
 #include "app/ComboChain.h"
 #include "app/GameApp.h"
-#include "app/GameHooks.h"
+#include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
 #include "app/UtilitySettings.h"
@@ -54,7 +54,7 @@ void releaseSheet() {
 // Whether the Combo chain, entered from the menu at this level, has its next screen in
 // this build. The chain decides as GameApp does; only its first step matters here.
 bool comboChainTargetExists(int level) {
-    SceneDirectory& screens = GameHooks::shared().screens;
+    SceneDirectory& screens = SceneDirectory::shared();
     combo_chain::ChainFacts facts;
     facts.propsUnlockSceneDisplayed = [] { return GameApp::shared()->checkWehterPropsUnlockSceneDisplayed(); };
     const combo_chain::ChainDecision d = combo_chain::decideNextGameScene(kComboSceneMainMenu, level, facts);
@@ -69,7 +69,7 @@ bool comboChainTargetExists(int level) {
 }  // namespace
 
 void registerMenuScreens() {
-    GameHooks::shared().screens.mainMenu = [] { return MainScene::createScene(); };
+    SceneDirectory::shared().mainMenu = [] { return MainScene::createScene(); };
 }
 
 // ---- creation ----

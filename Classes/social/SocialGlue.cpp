@@ -74,7 +74,7 @@ void ktDeepLinkCallback(const char* link) {
     }
     if (std::strcmp(link, "Reward_Offer") == 0) {
         Node* main = runningMainLayer();
-        const auto createOffer = GameHooks::shared().screens.rewardOfferLayer;
+        const auto createOffer = SceneDirectory::shared().rewardOfferLayer;
         if (!main || !createOffer) return;
         RefPtr<Node> offer = createOffer(main, kGameModeCombo, kRewardOfferLevel);
         if (offer) main->addChild(offer.get(), kRewardOfferZOrder);

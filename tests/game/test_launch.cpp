@@ -4,7 +4,7 @@
 
 #include "GameFixture.h"
 #include "app/CoinCodec.h"
-#include "app/GameHooks.h"
+#include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilitySettings.h"
 #include "engine/TextureKey.h"
@@ -143,8 +143,8 @@ TEST_F(LaunchTest, BackgroundStopsTheLoopAndForegroundRestartsIt) {
 TEST_F(LaunchTest, ComboChainEntersTheRegisteredScreens) {
     launchOnce();
     int combo = 0, showcase = 0;
-    GameHooks::shared().screens.comboGame = [&] { ++combo; return Scene::create(); };
-    GameHooks::shared().screens.showcase = [&] { ++showcase; return Scene::create(); };
+    SceneDirectory::shared().comboGame = [&] { ++combo; return Scene::create(); };
+    SceneDirectory::shared().showcase = [&] { ++showcase; return Scene::create(); };
     UtilityTool::setUserDefaultBoolForKey(settings::propsUpdateDisplayKey(1), 1);
     UtilityTool::setUserDefaultIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 2);
     EXPECT_EQ(app->checkToEnterNextGameScene(kComboSceneGameOver, 2), kComboScenePlay);

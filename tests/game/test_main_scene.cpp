@@ -312,7 +312,7 @@ TEST_F(MainSceneTest, ComboEntersTheChainOrSaysItIsComingWhenItsScreenIsMissing)
         fresh();
         kv()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, c.level);
         kv()->setBoolForKey(settings::propsUpdateDisplayKey(c.level - 1), c.unlockShown);
-        SceneDirectory& screens = GameHooks::shared().screens;
+        SceneDirectory& screens = SceneDirectory::shared();
         if (c.comboGame) screens.comboGame = [] { return stubScreen(8); };
         if (c.showcase) screens.showcase = [] { return stubScreen(7); };
         startMenu();

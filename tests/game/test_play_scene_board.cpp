@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "app/GameHooks.h"
+#include "app/SceneDirectory.h"
 #include "engine/SpriteFrameCache.h"
 #include "test_play_scene_fixture.h"
 
@@ -410,8 +410,8 @@ TEST_F(PlaySceneTest, ScreenPlaysItsMusicAndUnloadsItsSheetsWhenItLeaves) {
 TEST_F(PlaySceneTest, RegisteredFactoryEntersWithTheClassicSounds) {
     start();
     registerClassicScreens();
-    ASSERT_TRUE(GameHooks::shared().screens.classicGame);
-    engine::RefPtr<engine::Scene> made = GameHooks::shared().screens.classicGame();
+    ASSERT_TRUE(SceneDirectory::shared().classicGame);
+    engine::RefPtr<engine::Scene> made = SceneDirectory::shared().classicGame();
     ASSERT_TRUE(made);
     engine::Node* layer = made->getChildByTag(kMainLayerTag);
     ASSERT_NE(dynamic_cast<PlayScene*>(layer), nullptr);

@@ -1,7 +1,7 @@
 // The Classic level flow: introduction, level-over panel, the pass and game-over dialogs,
 // next level, retry, revive with golden coins, the new-record overlay, leaving and resuming.
 #include "app/CoinCodec.h"
-#include "app/GameHooks.h"
+#include "app/SceneDirectory.h"
 #include "engine/Label.h"
 #include "test_play_scene_fixture.h"
 #include "ui/UtilityDialogs.h"
@@ -43,7 +43,7 @@ protected:
     engine::RefPtr<engine::Scene> installMainMenu() {
         menu = engine::Scene::create();
         engine::RefPtr<engine::Scene> m = menu;
-        GameHooks::shared().screens.mainMenu = [m] { return m; };
+        SceneDirectory::shared().mainMenu = [m] { return m; };
         return menu;
     }
 

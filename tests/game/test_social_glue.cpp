@@ -92,7 +92,7 @@ TEST_F(SocialGlueTest, GlobalTimerKeepsOnlyTheLastMethod) {
 
 TEST_F(SocialGlueTest, OtherDeepLinksDoNothing) {
     int offers = 0;
-    GameHooks::shared().screens.rewardOfferLayer = [&](Node*, int, int) { ++offers; return Node::create(); };
+    SceneDirectory::shared().rewardOfferLayer = [&](Node*, int, int) { ++offers; return Node::create(); };
     runScreen(ProbeScreen::create().get());
     for (const char* link : {"", "redemption_code", "Reward_Offer ", "Unknown"}) service->sendDeepLink(link);
     th::advance(0.3f);
@@ -107,7 +107,7 @@ TEST_F(SocialGlueTest, RewardOfferDeepLinkPutsTheOfferOnTheScreen) {
     Node* host = nullptr;
     int mode = -1, level = -1;
     RefPtr<Node> offer = Node::create();
-    GameHooks::shared().screens.rewardOfferLayer = [&](Node* h, int m, int l) {
+    SceneDirectory::shared().rewardOfferLayer = [&](Node* h, int m, int l) {
         host = h;
         mode = m;
         level = l;
@@ -170,7 +170,7 @@ TEST_F(SocialGlueTest, CallbacksWithoutAScreenAreDropped) {
         Director::getInstance()->end();
         GameApp::_iskTplayActivityStatusChanged = false;
         int offers = 0;
-        GameHooks::shared().screens.rewardOfferLayer = [&](Node*, int, int) { ++offers; return Node::create(); };
+        SceneDirectory::shared().rewardOfferLayer = [&](Node*, int, int) { ++offers; return Node::create(); };
         RefPtr<ProbeScreen> probe = ProbeScreen::create();
         c.stage(*this, probe);
         service->sendActivityStatus(true);
@@ -181,7 +181,7 @@ TEST_F(SocialGlueTest, CallbacksWithoutAScreenAreDropped) {
         EXPECT_EQ(offers, c.offers) << c.what;
     }
     // Without an offer screen in this build the link does nothing either.
-    GameHooks::shared().screens.rewardOfferLayer = nullptr;
+    SceneDirectory::shared().rewardOfferLayer = nullptr;
     Director::getInstance()->end();
     RefPtr<ProbeScreen> main = ProbeScreen::create();
     runScreen(main.get());
