@@ -1,8 +1,9 @@
 #pragma once
 // Game scenario tests run the real scenes headless: a fresh engine, the game's
 // resources, an in-memory settings store, a recording audio player and a fixed seed.
-// Every hook of GameHooks starts empty and is emptied again after the test; a test
-// registers the screens and sets the hooks it needs.
+// Every hook of GameHooks starts empty and is emptied again after the test, and the
+// controller's static state starts as at launch; a test registers the screens and sets the
+// hooks it needs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,6 +35,8 @@ protected:
 
     void SetUp() override {
         GameHooks::reset();
+        GameApp::_screenResolutionType = kScreenResolutionPhone;
+        GameApp::_iskTplayActivityStatusChanged = false;
         engine::testing::resetEngine();
         store = std::make_unique<engine::testing::MemoryStore>();
         auto recorder = std::make_unique<engine::testing::RecordingAudioPlayer>();

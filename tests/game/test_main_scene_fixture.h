@@ -17,15 +17,9 @@
 
 class MainSceneTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        GameApp::_iskTplayActivityStatusChanged = false;
-    }
-
     void TearDown() override {
         GameTest::TearDown();
         engine::Application::setServices(std::make_unique<engine::PlatformServices>());
-        GameApp::_iskTplayActivityStatusChanged = false;
     }
 
     // The settings store the game sees.

@@ -41,7 +41,6 @@ public:
         GameTest::SetUp();
         scope = std::make_unique<ScopedSocialService>(std::make_unique<ScriptedSocialService>());
         service = static_cast<ScriptedSocialService*>(scope->get());
-        GameApp::_iskTplayActivityStatusChanged = false;
         start();
         registerSocialGlue();
         app->setupKTPlayConfig();

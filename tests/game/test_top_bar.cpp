@@ -189,7 +189,6 @@ TEST_F(TopBarTest, TabletAllowsWiderLabels) {
     Label* l = label(b, 719);
     ASSERT_LT(l->getContentSize().width, 170.0f);
     EXPECT_NEAR(l->getScale(), 0.8f, 1e-5);
-    GameApp::_screenResolutionType = kScreenResolutionPhone;
 }
 
 TEST_F(TopBarTest, ComboBarShowsTheLevelProgress) {
