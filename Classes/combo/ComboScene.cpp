@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/GameApp.h"
+#include "app/GameHooks.h"
 #include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
@@ -33,11 +34,12 @@ void registerComboScreens() {
         if (auto* game = dynamic_cast<comboScene*>(main)) game->pauseButtonCallback(nullptr, true);
     };
     // The top bar's level widget reads the stored Combo progress.
-    wallet::comboLevelTargetSource = [] {
+    GameHooks& hooks = GameHooks::shared();
+    hooks.comboLevelTargetSource = [] {
         const int level = UserDefault::getInstance()->getIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 1);
         return static_cast<int>(std::min<int64_t>(combo::getTotalScoreByLevel(level), INT32_MAX));
     };
-    wallet::comboFixedPercentageSource = [] {
+    hooks.comboFixedPercentageSource = [] {
         return combo::getFixPercentageByLevel(UserDefault::getInstance()->getIntegerForKey(settings::kFixPercentageIndexAtComboKey));
     };
 }
@@ -193,10 +195,15 @@ void comboScene::createScoreFrameAndPauseButton() {
     _scoreLabel = bmLabel("fonts/ComboScoreFont.fnt", "0");
     _scoreLabel->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
     frame->addChild(_scoreLabel.get(), 1, kScoreLabelTag);
-    UtilityTool::addMenuSprite("PauseButton.png", "PauseButton.png", nullptr,
-                               [this](Ref* sender) { pauseButtonCallback(sender, false); }, _topBar.get(), this,
-                               Vec2(_topBar->getContentSize().width - 50, _topBar->getContentSize().height / 2), 1,
-                               true, true, nullptr, nullptr, Vec2(), 1.0f, _resolution, false, false, kPauseMenuTag);
+    UtilityTool::addMenuSprite({.normalImage = "PauseButton.png",
+                                .selectedImage = "PauseButton.png",
+                                .onClick = [this](Ref* sender) { pauseButtonCallback(sender, false); },
+                                .parent = _topBar.get(),
+                                .touchDelegate = this,
+                                .position = Vec2(_topBar->getContentSize().width - 50, _topBar->getContentSize().height / 2),
+                                .depth = 1,
+                                .resolutionType = _resolution,
+                                .tag = kPauseMenuTag});
 }
 
 void comboScene::onEnterTransitionDidFinish() {

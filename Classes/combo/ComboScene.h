@@ -26,6 +26,7 @@
 #include "combo/ComboSprite.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
+#include "engine/Menu.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
 
@@ -161,6 +162,7 @@ public:
     void endTutorialCallback(engine::Ref* sender);
     void createTuroialDialogAnim(const std::string& text, float delay);
     void enableTutorialButton();
+    engine::MenuItemSprite* addTutorialButton(const engine::Vec2& at, const char* textKey, float textScale);
 
     // ---- what tests and tools read ----
     ComboPhase phase() const { return _phase; }

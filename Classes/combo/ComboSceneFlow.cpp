@@ -100,8 +100,12 @@ void comboScene::pauseButtonCallback(Ref* sender, bool fromBackground) {
     // game goes on. Going to the background needs nothing more: the frame loop stops, and
     // the clock with it.
     if (fromBackground) return;
-    UtilityTool::createNoteDialog(kNoteDialogTimed, false, this, visibleCentre(), LocalizedString("ComingSoonText"),
-                                  _resolution, 200, false, 1.5f, nullptr);
+    UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                   .parent = this,
+                                   .position = visibleCentre(),
+                                   .text = LocalizedString("ComingSoonNote"),
+                                   .resolutionType = _resolution,
+                                   .duration = 1.5f});
 }
 
 void comboScene::backToMainScene() {

@@ -69,16 +69,29 @@ void comboScene::displayTutorialScene(TutorialTypes type) {
     }
     _guide->runAction(enter);
     createTuroialDialogAnim(LocalizedString("MagicFireTutorial1"), 0.45f);
-    MenuItemSprite* button = UtilityTool::addMenuSprite(
-        "BigButtonAtCombo.png", "BigButtonAtCombo.png", nullptr, [this](Ref* s) { endTutorialCallback(s); }, this, this,
-        Vec2(0.68f * _visibleSize.width, 0.55f * _visibleSize.height - 150), kButtonZ, true, true,
-        LocalizedString("NextStepText").c_str(), "DialogButtonFont.fnt", Vec2(0, 4), 1.0f, _resolution, false, false,
-        kTutorialButtonTag);
+    MenuItemSprite* button =
+        addTutorialButton(Vec2(0.68f * _visibleSize.width, 0.55f * _visibleSize.height - 150), "NextStepText", 1.0f);
     if (!button) return;
     button->setEnabled(false);
     button->setOpacity(0);
     button->runAction(Sequence::create(DelayTime::create(0.8f), FadeIn::create(0.25f),
                                        CallFunc::create([this] { enableTutorialButton(); })));
+}
+
+MenuItemSprite* comboScene::addTutorialButton(const Vec2& at, const char* textKey, float textScale) {
+    return UtilityTool::addMenuSprite({.normalImage = "BigButtonAtCombo.png",
+                                       .selectedImage = "BigButtonAtCombo.png",
+                                       .onClick = [this](Ref* s) { endTutorialCallback(s); },
+                                       .parent = this,
+                                       .touchDelegate = this,
+                                       .position = at,
+                                       .depth = kButtonZ,
+                                       .text = LocalizedString(textKey),
+                                       .fontFile = "DialogButtonFont.fnt",
+                                       .textOffset = Vec2(0, 4),
+                                       .textScale = textScale,
+                                       .resolutionType = _resolution,
+                                       .tag = kTutorialButtonTag});
 }
 
 void comboScene::beginTutorial() {
@@ -93,10 +106,8 @@ void comboScene::tipAndHighlightStarGroup(int step) {
         if (const combo::ComboStar* s = _board.star(id)) sprite->setLocalZOrder(combo::starZOrder(s->row));
     if (step >= 4) {
         const bool chinese = Application::getInstance()->getCurrentLanguage() == LanguageType::CHINESE;
-        MenuItemSprite* button = UtilityTool::addMenuSprite(
-            "BigButtonAtCombo.png", "BigButtonAtCombo.png", nullptr, [this](Ref* s) { endTutorialCallback(s); }, this,
-            this, _guide->getPosition() - Vec2(0, 150), kButtonZ, true, true, LocalizedString("WheelDoneMenuText").c_str(),
-            "DialogButtonFont.fnt", Vec2(0, 4), chinese ? 1.1f : 1.3f, _resolution, false, false, kTutorialButtonTag);
+        MenuItemSprite* button =
+            addTutorialButton(_guide->getPosition() - Vec2(0, 150), "WheelDoneMenuText", chinese ? 1.1f : 1.3f);
         if (button)
             button->runAction(RepeatForever::create(
                 Sequence::create(ScaleTo::create(0.8f, 1.07f), ScaleTo::create(0.4f, 1.0f))));

@@ -181,9 +181,16 @@ void GameOverScene::shareButtonCallback(Ref* sender, bool rate) {
         return;
     }
     // The share layer comes with social sharing; until then the screen says so.
-    UtilityTool::createNoteDialog(kNoteDialogTimed, false, this, Vec2(_visibleSize.width / 2, _visibleSize.height / 2),
-                                  LocalizedString("ComingSoonNote"), GameApp::_screenResolutionType, 200, false, 1.5f,
-                                  nullptr);
+    showNote(LocalizedString("ComingSoonNote"), 0.5f);
+}
+
+void GameOverScene::showNote(const std::string& text, float height) {
+    UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                   .parent = this,
+                                   .position = Vec2(_visibleSize.width / 2, _visibleSize.height * height),
+                                   .text = text,
+                                   .resolutionType = GameApp::_screenResolutionType,
+                                   .duration = 1.5f});
 }
 
 void GameOverScene::removeDailyBonusInfo() {

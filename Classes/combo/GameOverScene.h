@@ -96,6 +96,8 @@ private:
     void showPercentage(int percent);
     void finishProgress();
     void stopCounting();
+    // A timed note across the screen at this fraction of its height.
+    void showNote(const std::string& text, float height);
     engine::Vec2 worldOf(int tag) const;
 
     int _finalScore = 0;

@@ -211,9 +211,7 @@ void GameOverScene::checkToEnterNewRecord(float dt) {
     }
     // Until the new-record screen exists, the record is told here and the player goes on.
     if (_newRecord)
-        UtilityTool::createNoteDialog(kNoteDialogTimed, false, this, Vec2(_visibleSize.width / 2, _visibleSize.height * 0.35f),
-                                      LocalizedString("NewRecordText"), GameApp::_screenResolutionType, 200, false, 1.5f,
-                                      nullptr);
+        showNote(LocalizedString("NewRecordText"), 0.35f);
     _waitingForPlayer = true;
 }
 

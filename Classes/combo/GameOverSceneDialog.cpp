@@ -80,10 +80,15 @@ void GameOverScene::buildLowerHalf(Node* dialog) {
             dialog->addChild(rank.get(), 2, kRankLabelTag);
             if (_currentRankDigital > 0) updateRankLabel(_currentRankDigital);
         } else {
-            MenuItemSprite* login = UtilityTool::addMenuSprite(
-                "LoginCompetitionButton.png", "LoginCompetitionButton.png", nullptr, [this](Ref* s) { loginCallback(s); },
-                dialog, this, at - Vec2(0, 30), 2, true, true, nullptr, nullptr, Vec2(), 1.0f,
-                GameApp::_screenResolutionType, false, false, kLoginButtonTag);
+            MenuItemSprite* login = UtilityTool::addMenuSprite({.normalImage = "LoginCompetitionButton.png",
+                                                                .selectedImage = "LoginCompetitionButton.png",
+                                                                .onClick = [this](Ref* s) { loginCallback(s); },
+                                                                .parent = dialog,
+                                                                .touchDelegate = this,
+                                                                .position = at - Vec2(0, 30),
+                                                                .depth = 2,
+                                                                .resolutionType = GameApp::_screenResolutionType,
+                                                                .tag = kLoginButtonTag});
             if (login)
                 login->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.6f, 1.08f), ScaleTo::create(0.6f, 1.0f))));
         }
@@ -105,14 +110,28 @@ void GameOverScene::buildLowerHalf(Node* dialog) {
 void GameOverScene::buildButtons(Node* dialog) {
     const Size ds = dialog->getContentSize();
     const kScreenResolutionTypes res = GameApp::_screenResolutionType;
-    UtilityTool::addMenuSprite("DialogBigButtonAtGameOver.png", "DialogBigButtonAtGameOver.png", nullptr,
-                               [this](Ref* s) { continueToPlay(s); }, dialog, this, Vec2(ds.width / 2, ds.height * 0.12f), 2,
-                               true, true, LocalizedString("WheelDoneMenuText").c_str(), "DialogButtonFont.fnt", Vec2(0, 4),
-                               1.0f, res, false, false, kContinueButtonTag);
+    UtilityTool::addMenuSprite({.normalImage = "DialogBigButtonAtGameOver.png",
+                                .selectedImage = "DialogBigButtonAtGameOver.png",
+                                .onClick = [this](Ref* s) { continueToPlay(s); },
+                                .parent = dialog,
+                                .touchDelegate = this,
+                                .position = Vec2(ds.width / 2, ds.height * 0.12f),
+                                .depth = 2,
+                                .text = LocalizedString("WheelDoneMenuText"),
+                                .fontFile = "DialogButtonFont.fnt",
+                                .textOffset = Vec2(0, 4),
+                                .resolutionType = res,
+                                .tag = kContinueButtonTag});
     // The rate icon takes this place once the rate prompt exists; until then the score is shared.
     const std::string share = LocalizedString("ShareScoreTitle");
-    UtilityTool::addMenuSprite(share.c_str(), share.c_str(), nullptr, [this](Ref* s) { shareButtonCallback(s, false); },
-                               dialog, this, Vec2(ds.width / 2, -60), 2, true, true, nullptr, nullptr, Vec2(), 1.0f, res,
-                               false, false, kShareButtonTag);
+    UtilityTool::addMenuSprite({.normalImage = share,
+                                .selectedImage = share,
+                                .onClick = [this](Ref* s) { shareButtonCallback(s, false); },
+                                .parent = dialog,
+                                .touchDelegate = this,
+                                .position = Vec2(ds.width / 2, -60),
+                                .depth = 2,
+                                .resolutionType = res,
+                                .tag = kShareButtonTag});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scenario tests of the Combo game and its results screen: the real scenes, headless, on
-// a fresh settings store, with the application's table of screens restored after each test.
+// a fresh settings store (GameTest empties the table of screens around each test).
 #include <optional>
 #include <string>
 
@@ -16,15 +16,6 @@
 
 class ComboSceneTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        savedScreens = SceneDirectory::shared();
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        SceneDirectory::shared() = savedScreens;
-    }
-
     // A clean start for the next case of a table.
     void fresh() {
         TearDown();
@@ -116,7 +107,6 @@ protected:
 
     int silverCoins() const { return coins::decodeCoinCount(db()->getStringForKey(settings::kSilverCoinsCountKey)); }
 
-    SceneDirectory savedScreens;
     engine::RefPtr<engine::Scene> scene;
     comboScene* game = nullptr;
 };

@@ -68,7 +68,9 @@ TEST_F(ComboSceneTest, PauseSaysTheOverlayIsComingAndIsIgnoredOnceTimeIsUp) {
     ASSERT_TRUE(waitForStart());
     ASSERT_TRUE(engine::testing::tapTag("1000/200/201/201"));
     engine::testing::stepFrames(1);
-    EXPECT_NE(game->getChildByTag(ui_tags::kNoteTimedBackground), nullptr);
+    auto* note = dynamic_cast<Label*>(engine::testing::findByTag(game, ui_tags::kNoteText));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), LocalizedString("ComingSoonNote"));
     EXPECT_EQ(game->phase(), ComboPhase::kPlaying);
     ASSERT_TRUE(runUntil([this] { return game->phase() == ComboPhase::kTimeUp; }, 70));
     engine::testing::advance(3);
