@@ -1,14 +1,12 @@
 // A Classic run killed at random moments, many times over, loses nothing it stored:
 // the settings always load, and what only grows (silver coins, the high score, the
-// launch count) never goes back.
+// launch count) never goes back. The thirty kills are six chains of five on their own data
+// folders, so that the chains run side by side.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,52 +14,40 @@
 #include <thread>
 #include <vector>
 
+#include "GlintraProgram.h"
 #include "app/CoinCodec.h"
 #include "app/SettingsKeys.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
+using namespace glintra::testsupport;
 
 namespace {
 
-std::string binary() {
-    const char* b = std::getenv("GLINTRA_BINARY");
-    return b ? b : GLINTRA_BINARY_PATH;
-}
+constexpr int kChains = 6;
+constexpr int kKillsPerChain = 5;
 
-std::string capture(const std::string& args) {
-    std::string out;
-    FILE* p = popen((binary() + " " + args + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-std::string value(const std::string& dir, const std::string& key) {
-    std::string out = capture("settings --data-dir " + dir + " get " + key);
-    auto space = out.find(' ');
-    if (space == std::string::npos) return "";
-    std::string v = out.substr(space + 1);
-    while (!v.empty() && v.back() == '\n') v.pop_back();
-    return v;
+// The moment of every kill, in milliseconds after the start, from one fixed sequence.
+std::vector<int> killDelays() {
+    std::mt19937 rng(20261223);
+    std::vector<int> delays;
+    for (int i = 0; i < kChains * kKillsPerChain; ++i) delays.push_back(std::uniform_int_distribution<int>(30, 900)(rng));
+    return delays;
 }
 
 int intValue(const std::string& dir, const std::string& key) {
-    std::string v = value(dir, key);
+    const std::string v = settingValue(dir, key);
     return v.empty() ? 0 : std::stoi(v);
 }
 
+class ClassicKill : public ::testing::TestWithParam<int> {};
+
 }  // namespace
 
-TEST(ClassicKill, KilledRunsNeverLoseWhatWasStored) {
-    const fs::path dir = fs::temp_directory_path() / ("glintra-kill-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string data = dir.string();
-    capture("settings --data-dir " + data + " set kClassicClickModeKey int 1");
+TEST_P(ClassicKill, KilledRunsNeverLoseWhatWasStored) {
+    const int chain = GetParam();
+    TempDir dir("kill");
+    const std::string data = dir.str();
+    ASSERT_EQ(runGlintra({"settings", "--data-dir", data, "set", settings::kClassicClickModeKey, "int", "1"}).code, 0);
 
     // Sweep every cell of the board again and again: in single-tap mode that pops groups
     // until the level ends, then plays on into the next levels.
@@ -72,27 +58,22 @@ TEST(ClassicKill, KilledRunsNeverLoseWhatWasStored) {
             for (int r = 0; r < 10; ++r)
                 for (int c = 0; c < 10; ++c) s << "tap " << 42 + 62 * c << " " << 200 + 62 * r << "\nwait 0.05\n";
     }
-    std::mt19937 rng(20261223);
+    const std::vector<int> delays = killDelays();
     int silver = 0, best = 0, launches = 0;
-    const int runs = 30;
-    for (int i = 0; i < runs; ++i) {
-        std::string script = (dir / "sweep.txt").string();
-        std::vector<std::string> args = {binary(), "--headless", "--start", "classic", "--seed", std::to_string(i),
-                                         "--data-dir", data, "--script", script};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 900)(rng)));
+    for (int k = 0; k < kKillsPerChain; ++k) {
+        const int i = chain * kKillsPerChain + k;  // the run's number among all thirty
+        const pid_t pid = startGlintra({"--headless", "--start", "classic", "--seed", std::to_string(i), "--data-dir",
+                                        data, "--script", (dir / "sweep.txt").string()});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delays[size_t(i)]));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
 
         // The store loads as it was: never moved aside as damaged.
-        for (auto& e : fs::directory_iterator(dir))
+        for (auto& e : fs::directory_iterator(dir.path()))
             ASSERT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << "run " << i;
-        const int nowSilver = coins::decodeCoinCount(value(data, settings::kSilverCoinsCountKey));
+        const int nowSilver = coins::decodeCoinCount(settingValue(data, settings::kSilverCoinsCountKey));
         const int nowBest = intValue(data, settings::kHighestScoreAtClassicKey);
         const int nowLaunches = intValue(data, settings::kCurrentAppLaunchTimeKey);
         EXPECT_GE(nowSilver, silver) << "run " << i;
@@ -104,5 +85,6 @@ TEST(ClassicKill, KilledRunsNeverLoseWhatWasStored) {
     }
     EXPECT_GT(launches, 0);
     EXPECT_GT(best, 0) << "the sweeps popped something";
-    fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Chains, ClassicKill, ::testing::Range(0, kChains));
