@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "GlintraProgram.h"
 
@@ -117,7 +118,8 @@ TEST(Install, ABuildOutsideTheSourceTreeFindsItsResources) {
     }
     ProgramRun c = runProgram(configure);
     ASSERT_EQ(c.code, 0) << c.out;
-    ProgramRun b = runProgram({GLINTRA_CMAKE, "--build", build.string(), "--target", "glintra", "-j", "4"});
+    const unsigned jobs = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
+    ProgramRun b = runProgram({GLINTRA_CMAKE, "--build", build.string(), "--target", "glintra", "-j", std::to_string(jobs)});
     ASSERT_EQ(b.code, 0) << b.out;
 
     TempDir d("out-of-tree-run");
