@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/SystemFont.h"
+
 extern char** environ;
 
 namespace glintra::desktop {
@@ -18,6 +20,13 @@ std::string platformVersionText(const std::string& system, const std::string& re
     for (char& c : text)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
     return text;
+}
+
+void useDesktopFonts() {
+    const std::string dir = "/usr/share/fonts/truetype/";
+    const std::string cjk[] = {dir + "droid/DroidSansFallbackFull.ttf", dir + "wqy/wqy-microhei.ttc"};
+    engine::setSystemFontChain({dir + "dejavu/DejaVuSans.ttf", cjk[0], cjk[1]},
+                               {dir + "dejavu/DejaVuSans-Bold.ttf", cjk[0], cjk[1]});
 }
 
 std::string DesktopPlatform::platformVersion() {

@@ -1,8 +1,7 @@
 #include "engine/SpriteFrameCache.h"
 
-#include <cstdio>
-
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/TextureCache.h"
 
@@ -90,8 +89,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             offset = parseVec2String(f["spriteOffset"].asString());
             source = parseSizeString(f["spriteSourceSize"].asString());
         } else if (f.contains("x")) {  // format 0
-            rect = Rect(f["x"].asFloat(), f["y"].asFloat(), f["width"].asFloat(), f["height"].asFloat());
-            offset = Vec2(f["offsetX"].asFloat(), f["offsetY"].asFloat());
+            // A number that is missing reads as 0; one that is not finite spoils the frame.
+            auto num = [&f](const char* key) { return f.contains(key) ? f[key].asFiniteFloat() : 0.0f; };
+            auto x = num("x"), y = num("y"), w = num("width"), h = num("height");
+            auto ox = num("offsetX"), oy = num("offsetY");
+            if (x && y && w && h && ox && oy) {
+                rect = Rect(*x, *y, *w, *h);
+                offset = Vec2(*ox, *oy);
+            }
         }
         if (!rect || rect->size.width <= 0 || rect->size.height <= 0) continue;
         // Regions outside the texture would sample garbage: skip them.
@@ -110,7 +115,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 
 bool SpriteFrameCache::fail(const std::string& plist, std::string reason) {
     if (_reported.insert(plist).second)
-        std::fprintf(stderr, "sprite sheet \"%s\" did not load: %s\n", plist.c_str(), reason.c_str());
+        logError("sprite sheet", "\"%s\" did not load: %s", plist.c_str(), reason.c_str());
     _failures.push_back({plist, std::move(reason)});
     return false;
 }

@@ -23,7 +23,7 @@ public:
     // textureFile: the sheet's texture (a ".pvr.ccz" name resolves through the name
     // aliases); empty means the one the plist's metadata names. Returns false when the
     // plist or its texture cannot be read; frames already loaded stay. A failure is
-    // remembered (see loadFailures) and reported on stderr the first time for each plist.
+    // remembered (see loadFailures) and logged as an error the first time for each plist.
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile = "");
     void removeSpriteFramesFromFile(const std::string& plist);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
