@@ -146,6 +146,8 @@ TEST(GlintraProgram, SettingsRoundTripEveryType) {
     }
     EXPECT_EQ(runGlintra("settings " + dir + " get kMissing").code, 1);
     EXPECT_EQ(runGlintra("settings " + dir + " set kI int 99999999999").code, 2);
+    for (const char* notDigits : {" 5", "5 ", "+5", "0x5"})
+        EXPECT_EQ(runGlintra({"settings", "--data-dir", d.str(), "set", "kI", "int", notDigits}).code, 2) << notDigits;
     EXPECT_EQ(runGlintra("settings " + dir + " set kY bytes @@@").code, 2);
     ProgramRun dump = runGlintra("settings " + dir + " dump");
     EXPECT_NE(dump.out.find("\"kY\""), std::string::npos);
