@@ -2,6 +2,5 @@ package android.content.pm;
 
 public class PackageInfo {
     public String versionName;
-
-    public long getLongVersionCode() { throw new UnsupportedOperationException(); }
+    public long lastUpdateTime;
 }

@@ -13,7 +13,7 @@ import java.io.OutputStream;
 
 /**
  * The game reads its resources as files, so the APK's assets (the Resources folder) are
- * copied once per installed version into a folder of the application, beside a marker
+ * copied once per installation or update into a folder of the application, beside a marker
  * written last; an interrupted copy is done again at the next start.
  */
 final class AssetUnpacker {
@@ -24,7 +24,7 @@ final class AssetUnpacker {
     /** The folder that holds the search-path folders. */
     static String unpack(Context context) throws IOException {
         File root = new File(context.getNoBackupFilesDir(), "Resources");
-        File marker = new File(root, ".unpacked-" + versionCode(context));
+        File marker = new File(root, ".unpacked-" + installedAt(context));
         if (marker.exists()) return root.getAbsolutePath();
         deleteTree(root);
         if (!root.mkdirs() && !root.isDirectory()) throw new IOException("cannot create " + root);
@@ -46,10 +46,10 @@ final class AssetUnpacker {
         return false;
     }
 
-    private static long versionCode(Context context) {
+    private static long installedAt(Context context) {
         try {
             PackageInfo info = context.getPackageManager().getPackageInfo(context.getPackageName(), 0);
-            return info.getLongVersionCode();
+            return info.lastUpdateTime;
         } catch (PackageManager.NameNotFoundException e) {
             return 0;
         }
