@@ -9,9 +9,18 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/SystemFont.h"
+
 extern char** environ;
 
 namespace glintra::desktop {
+
+void useDesktopFonts() {
+    const std::string dir = "/usr/share/fonts/truetype/";
+    const std::string cjk[] = {dir + "droid/DroidSansFallbackFull.ttf", dir + "wqy/wqy-microhei.ttc"};
+    engine::setSystemFontChain({dir + "dejavu/DejaVuSans.ttf", cjk[0], cjk[1]},
+                               {dir + "dejavu/DejaVuSans-Bold.ttf", cjk[0], cjk[1]});
+}
 
 std::string DesktopPlatform::platformVersion() {
     utsname u{};

@@ -21,4 +21,9 @@ public:
     bool openURL(const std::string& url) override;
 };
 
+// Hands the engine the system fonts text is drawn with on a Debian desktop: DejaVu Sans
+// (Latin, Greek, Cyrillic), then Droid Sans Fallback and WenQuanYi Micro Hei (Chinese,
+// Japanese, Korean).
+void useDesktopFonts();
+
 }  // namespace glintra::desktop

@@ -71,6 +71,7 @@ struct EngineServices {
         uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
         setRandomSeed(seed);
         Application::setServices(std::make_unique<DesktopPlatform>());
+        useDesktopFonts();
         auto resolve = [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); };
         setAudioPlayer(silent ? createSilentAudioPlayer() : createBestAudioPlayer(resolve));
         Director::getInstance()->setFrameSize(Size(float(o.frameWidth), float(o.frameHeight)));
@@ -165,6 +166,7 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
     wc.frameWidth = o.frameWidth;
     wc.frameHeight = o.frameHeight;
     wc.offscreen = o.headless;
+    wc.title = "Glintra";
     std::string why;
     auto window = sdl::SdlWindow::open(wc, &why);
     if (!window) {

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "engine/Base64.h"
+#include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 
 namespace glintra::desktop {
@@ -16,14 +17,7 @@ namespace glintra::desktop {
 using engine::UserDefault;
 
 std::string resolveDataDir(const std::string& option) {
-    std::string dir = option;
-    if (dir.empty()) {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        if (xdg && *xdg == '/') dir = std::string(xdg) + "/glintra";
-        else if (home && *home) dir = std::string(home) + "/.local/share/glintra";
-        else dir = ".glintra";
-    }
+    std::string dir = option.empty() ? engine::FileUtils::userDataFolder("glintra") : option;
     // The game's file layer reads relative names from the resources, so a relative folder
     // would make the stored settings look unreadable and be set aside.
     std::error_code ec;

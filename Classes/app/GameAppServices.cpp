@@ -14,6 +14,7 @@
 namespace {
 constexpr const char* kConfigScript = "orbelinhub_velmora.php";
 constexpr const char* kConfigTag = "kRequestTypeTagConfigData";
+constexpr const char* kUserAgent = "Glintra";
 }  // namespace
 
 std::string GameApp::getAppConfigPath(ServerTypeTags server, const char* script) const {
@@ -30,7 +31,9 @@ void GameApp::requestURL(const std::string& url, engine::HttpRequest::ResponseCa
     request->setUrl(url);
     request->setTag(tag);
     request->setResponseCallback(std::move(callback));
-    engine::HttpClient::getInstance()->sendImmediate(request.get());
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    client->setUserAgent(kUserAgent);
+    client->sendImmediate(request.get());
 }
 
 void GameApp::checkServerConfigUpdata(int serverKind) {

@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/Transition.h"
+#include "engine/Log.h"
 
 SceneDirectory& SceneDirectory::shared() {
     static SceneDirectory directory;
@@ -12,7 +13,7 @@ SceneDirectory& SceneDirectory::shared() {
 
 bool enterScreen(const SceneDirectory::SceneFactory& factory, float fade, const char* screenName) {
     if (!factory) {
-        std::fprintf(stderr, "glintra: the %s screen is not built yet; staying here\n", screenName);
+        engine::logWarning("glintra", "the %s screen is not built yet; staying here", screenName);
         return false;
     }
     engine::RefPtr<engine::Scene> scene = factory();

@@ -41,16 +41,10 @@ std::string makeAbsolute(const std::string& dir) {
 }
 
 std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        base = std::string(home) + "/.local/share";
-    } else {
-        base = "/tmp/glintra-" + std::to_string(::getuid());
-    }
-    return withSlash(base) + "glintra/";
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+    return withSlash((tmp / ("engine-" + std::to_string(::getuid()))).string());
 }
 
 std::string errnoText(const char* what, const std::string& path) {
@@ -281,6 +275,14 @@ bool FileUtils::writeStringToFile(std::string_view data, const std::string& full
     bool ok = writeFileAtomically(fullPath, data.data(), data.size());
     if (ok) purgeCachedEntries();
     return ok;
+}
+
+std::string FileUtils::userDataFolder(const std::string& appName) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return withSlash(xdg) + appName + "/";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.local/share/" + appName + "/";
+    return "/tmp/" + appName + "-" + std::to_string(::getuid()) + "/";
 }
 
 std::string FileUtils::getWritablePath() const {

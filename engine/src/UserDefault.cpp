@@ -17,6 +17,7 @@
 
 #include "engine/Base64.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -429,11 +430,11 @@ void UserDefault::loadFile() {
         }
     }
     if (!aside.empty() && ::rename(_path.c_str(), aside.c_str()) == 0) {
-        std::fprintf(stderr, "settings: %s is damaged (%s); moved it to %s and started from defaults\n",
-                     _path.c_str(), reason.c_str(), aside.c_str());
+        logWarning("settings", "%s is damaged (%s); moved it to %s and started from defaults",
+                   _path.c_str(), reason.c_str(), aside.c_str());
     } else {
-        std::fprintf(stderr, "settings: %s is damaged (%s) and could not be moved aside (%s); started from defaults\n",
-                     _path.c_str(), reason.c_str(), std::strerror(errno));
+        logWarning("settings", "%s is damaged (%s) and could not be moved aside (%s); started from defaults",
+                   _path.c_str(), reason.c_str(), std::strerror(errno));
     }
 }
 
@@ -453,7 +454,7 @@ bool UserDefault::flush() {
             std::string why;
             ok = writeFileAtomically(_path, text.data(), text.size(), &why);
             if (ok) _dirty = false;
-            else std::fprintf(stderr, "settings: could not save %s: %s\n", _path.c_str(), why.c_str());
+            else logError("settings", "could not save %s: %s", _path.c_str(), why.c_str());
         } else if (_path.empty()) {
             _dirty = false;
         }

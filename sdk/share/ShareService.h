@@ -4,8 +4,8 @@
 // come back on the main thread: status 100 when a share starts (platform -1), 200 when it
 // succeeded, anything else a failure.
 //
-// Which service a program has is chosen when it is linked: the Android side of the share
-// vendor over JNI on a phone, a local service on the desktop. Tests install their own.
+// The program installs its service: the Android side of the share vendor over JNI on a
+// phone (Classes/platform/jni/), the local service on the desktop; tests install their own.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,12 +40,9 @@ public:
     virtual void directShare(const ShareRequest& request, ShareResultCallback callback) = 0;
 };
 
-// The installed service, or the program's own (created on first use).
+// The installed service; the local one (LocalShareService) until one is installed.
 ShareService& getShareService();
-// Installs a service (tests); null goes back to the program's own.
+// Installs a service; null goes back to the local one.
 void setShareService(std::unique_ptr<ShareService> service);
-
-// The program's own service; each bridge defines it.
-std::unique_ptr<ShareService> createPlatformShareService();
 
 }  // namespace share

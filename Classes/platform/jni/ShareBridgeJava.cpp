@@ -11,7 +11,7 @@
 
 #include "engine/Director.h"
 #include "platform/jni/JniEnvironment.h"
-#include "share/ShareService.h"
+#include "platform/jni/ShareBridgeJava.h"
 
 namespace share {
 namespace {
@@ -110,7 +110,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ShareService> createPlatformShareService() { return std::make_unique<JavaShareService>(); }
+std::unique_ptr<ShareService> createJavaShareService() { return std::make_unique<JavaShareService>(); }
 
 }  // namespace share
 

@@ -58,10 +58,14 @@ public:
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath);
     bool writeStringToFile(std::string_view data, const std::string& fullPath);
 
-    // The folder for settings, downloads and pictures; always ends with '/'.
-    // Default: $XDG_DATA_HOME/glintra/ or ~/.local/share/glintra/. Created if missing.
+    // The folder for settings, downloads and pictures; always ends with '/'. The host
+    // sets it; until then it is "engine-<uid>/" in the system's temporary folder.
+    // Created if missing.
     std::string getWritablePath() const;
     bool setWritablePath(const std::string& dir);
+    // The per-user data folder of the application called `appName`, ending with '/':
+    // $XDG_DATA_HOME/<appName>/, else ~/.local/share/<appName>/, else /tmp/<appName>-<uid>/.
+    static std::string userDataFolder(const std::string& appName);
 
     // A plain file name that stays inside a folder when appended to it: not empty, at
     // most 255 bytes, no '/', '\\', "..", NUL or other control character, and no

@@ -19,7 +19,7 @@
 #include "platform/UtilityLinks.h"
 #include "platform/UtilityPlatform.h"
 #include "platform/jni/JniEnvironment.h"
-#include "share/ShareService.h"
+#include "platform/jni/ShareBridgeJava.h"
 
 namespace {
 
@@ -117,6 +117,7 @@ JNIEXPORT jstring JNICALL Java_com_glintra_test_BridgeProbe_localized(JNIEnv* en
 // joins the controller's answering thread (waitForAnswer) before the results are read.
 JNIEXPORT jstring JNICALL Java_com_glintra_test_BridgeProbe_share(JNIEnv* env, jclass, jint platform, jstring title,
                                                                   jstring body, jstring url, jobject waitForAnswer) {
+    share::setShareService(share::createJavaShareService());
     share::ShareService& service = share::getShareService();
     service.createService("0123456789abcdef01234567");
     service.setSsoRedirectUrl(0, "https://sns.example.com/sina2/callback");

@@ -15,10 +15,12 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/UserDefault.h"
 #include "openal/OpenALAudioPlayer.h"
 #include "platform/UtilityPlatform.h"
+#include "platform/jni/ShareBridgeJava.h"
 #include "sdl/FrameClock.h"
 #include "sdl/InputDelivery.h"
 #include "sdl/SdlWindow.h"
@@ -36,6 +38,13 @@ std::string deviceLanguageCode() {
     return code;
 }
 
+// The engine's records go to the system log (logcat) through SDL.
+void logToSystem(const LogRecord& r) {
+    static constexpr SDL_LogPriority kPriority[] = {SDL_LOG_PRIORITY_DEBUG, SDL_LOG_PRIORITY_INFO, SDL_LOG_PRIORITY_WARN,
+                                                    SDL_LOG_PRIORITY_ERROR};
+    SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, kPriority[int(r.level)], "%s: %s", r.tag.c_str(), r.message.c_str());
+}
+
 void setUpServices(const std::string& resourceRoot) {
     FileUtils* files = FileUtils::getInstance();
     files->setResourceRoot(resourceRoot);
@@ -44,6 +53,7 @@ void setUpServices(const std::string& resourceRoot) {
     UserDefault::setInstance(UserDefault::createWithFile(data + "settings.json"));
     setRandomSeed(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     Application::setServices(std::make_unique<glintra::android::AndroidPlatform>());
+    share::setShareService(share::createJavaShareService());
     setAudioPlayer(createBestAudioPlayer(
         [](const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); }));
 }
@@ -51,8 +61,9 @@ void setUpServices(const std::string& resourceRoot) {
 }  // namespace
 
 extern "C" int SDL_main(int argc, char* argv[]) {
-    if (argc < 2) {
-        SDL_Log("glintra: the activity passed no resource folder");
+    setLogSink(logToSystem);
+    if (argc < 2 || !*argv[1]) {
+        logError("glintra", "the activity passed no resource folder");
         return 1;
     }
     setUpServices(argv[1]);
@@ -64,7 +75,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     std::string why;
     auto window = sdl::SdlWindow::open(config, &why);
     if (!window) {
-        SDL_Log("glintra: cannot open the window (%s)", why.c_str());
+        logError("glintra", "cannot open the window (%s)", why.c_str());
         return 1;
     }
     Director* director = Director::getInstance();
