@@ -4,7 +4,7 @@
 # Usage: run_jvm_tests.sh SOURCE_DIR LIBRARY_DIR WORK_DIR JAVAC JAVA
 set -euo pipefail
 src=$1 libs=$2 work=$3 javac=$4 java=$5
-rm -rf "$work" && mkdir -p "$work/app" "$work/test"
+rm -rf "$work" && mkdir -p "$work/app" "$work/test" "$work/launcher"
 
 # 1. The app's own classes must compile (the stand-ins only give the platform's signatures).
 "$javac" -Xlint:all -Werror --release 11 -d "$work/app" \
@@ -13,9 +13,12 @@ rm -rf "$work" && mkdir -p "$work/app" "$work/test"
 # 2. The test program with the doubles of the app's classes, which the game library calls.
 "$javac" -Xlint:all -Werror --release 11 -d "$work/test" \
     $(find "$src/tests/jvm/doubles" "$src/tests/jvm/java" -name '*.java')
+"$javac" -Xlint:all -Werror --release 11 -d "$work/launcher" $(find "$src/tests/jvm/launcher" -name '*.java')
 
 status=0
-"$java" -Xcheck:jni -Djava.library.path="$libs" -cp "$work/test" com.glintra.test.BridgeTest "$src/Resources" \
+# The test's classes live in a loader of their own, not on the class path (see IsolatedLauncher).
+"$java" -Xcheck:jni -Djava.library.path="$libs" -cp "$work/launcher" com.glintra.test.IsolatedLauncher \
+    "$work/test" "$src/Resources" \
     2> "$work/stderr.txt" || status=$?
 cat "$work/stderr.txt" >&2
 [ "$status" -eq 0 ] || exit "$status"
