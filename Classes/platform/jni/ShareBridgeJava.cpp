@@ -9,8 +9,8 @@
 #include <map>
 #include <mutex>
 
-#include "engine/Director.h"
 #include "platform/jni/JniEnvironment.h"
+#include "platform/jni/MainThreadGate.h"
 #include "platform/jni/ShareBridgeJava.h"
 
 namespace share {
@@ -40,7 +40,7 @@ bool callController(const char* method, const char* signature, Call call) {
 
 void deliver(ShareResultCallback callback, int platform, int status, std::string message) {
     if (!callback) return;
-    engine::Director::getInstance()->runOnMainThread(
+    jni::postToMainThread(
         [callback = std::move(callback), platform, status, message = std::move(message)] { callback(platform, status, message); });
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/GameApp.h"
 #include "app/UtilityScreen.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -19,6 +20,7 @@
 #include "platform/UtilityLinks.h"
 #include "platform/UtilityPlatform.h"
 #include "platform/jni/JniEnvironment.h"
+#include "platform/jni/MainThreadGate.h"
 #include "platform/jni/ShareBridgeJava.h"
 
 namespace {
@@ -36,6 +38,15 @@ auto onNewThread(Fn fn) {
 void drainMainThread() {
     for (int i = 0; i < 3; ++i) engine::Director::getInstance()->mainLoop(0);
 }
+
+// Counts what the activity forwarded.
+struct ProbeApp : engine::Application {
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++background; }
+    void applicationWillEnterForeground() override { ++foreground; }
+    int background = 0, foreground = 0, back = 0;
+};
+ProbeApp* g_probeApp = nullptr;
 
 }  // namespace
 
@@ -117,6 +128,7 @@ JNIEXPORT jstring JNICALL Java_com_glintra_test_BridgeProbe_localized(JNIEnv* en
 // joins the controller's answering thread (waitForAnswer) before the results are read.
 JNIEXPORT jstring JNICALL Java_com_glintra_test_BridgeProbe_share(JNIEnv* env, jclass, jint platform, jstring title,
                                                                   jstring body, jstring url, jobject waitForAnswer) {
+    jni::openMainThreadGate();  // this thread plays the game's main thread
     share::setShareService(share::createJavaShareService());
     share::ShareService& service = share::getShareService();
     service.createService("0123456789abcdef01234567");
@@ -139,7 +151,27 @@ JNIEXPORT jstring JNICALL Java_com_glintra_test_BridgeProbe_share(JNIEnv* env, j
     env->DeleteLocalRef(runnable);
     if (env->ExceptionCheck()) return nullptr;  // the Java caller sees the exception
     drainMainThread();
+    jni::closeMainThreadGate();
     return jni::newString(env, results);
+}
+
+// The game starts: the activity's events reach it from now on.
+JNIEXPORT void JNICALL Java_com_glintra_test_BridgeProbe_startGame(JNIEnv*, jclass) {
+    g_probeApp = new ProbeApp;
+    engine::Director::getInstance()->getEventDispatcher()->onBackKey = [] { ++g_probeApp->back; };
+    jni::openMainThreadGate();
+}
+
+// Runs the game's frames and answers what arrived, as "background foreground back".
+JNIEXPORT jstring JNICALL Java_com_glintra_test_BridgeProbe_stopGame(JNIEnv* env, jclass) {
+    drainMainThread();
+    jni::closeMainThreadGate();
+    const std::string seen = std::to_string(g_probeApp->background) + " " + std::to_string(g_probeApp->foreground) +
+                             " " + std::to_string(g_probeApp->back);
+    engine::Director::destroyInstance();
+    delete g_probeApp;
+    g_probeApp = nullptr;
+    return jni::newString(env, seen);
 }
 
 }  // extern "C"

@@ -1,14 +1,15 @@
 // What the activity forwards: pause, resume and the back key. They arrive on the Java UI
-// thread and are handed to the game's main thread through the engine's queue.
+// thread and are handed to the game's main thread; before the game runs they are dropped.
 #include <jni.h>
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "platform/jni/MainThreadGate.h"
 
 namespace {
 template <class Fn>
 void onMainThread(Fn fn) {
-    engine::Director::getInstance()->runOnMainThread(fn);
+    jni::postToMainThread(fn);
 }
 }  // namespace
 

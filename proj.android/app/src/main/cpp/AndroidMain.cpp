@@ -20,6 +20,7 @@
 #include "engine/UserDefault.h"
 #include "openal/OpenALAudioPlayer.h"
 #include "platform/UtilityPlatform.h"
+#include "platform/jni/MainThreadGate.h"
 #include "platform/jni/ShareBridgeJava.h"
 #include "sdl/FrameClock.h"
 #include "sdl/InputDelivery.h"
@@ -81,6 +82,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     Director* director = Director::getInstance();
     director->createView("Glintra", Size(float(config.frameWidth), float(config.frameHeight)));
     director->setRenderer(&window->renderer());
+    jni::openMainThreadGate();
 
     registerGameScreens();
     auto app = std::make_unique<GameApp>(LaunchOptions{});
@@ -100,6 +102,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
         getAudioPlayer()->update();
         window->present();
     }
+    jni::closeMainThreadGate();
     app.reset();
     if (UserDefault::getInstance()) UserDefault::getInstance()->flush();
     Director::destroyInstance();

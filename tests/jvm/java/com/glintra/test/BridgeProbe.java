@@ -14,5 +14,7 @@ final class BridgeProbe {
     static native String writablePath();
     static native String rateThisAppNote(String resourceRoot, String dataDir);
     static native String localized(String key);
+    static native void startGame();
+    static native String stopGame();
     static native String share(int platform, String title, String text, String url, Runnable waitForAnswer);
 }

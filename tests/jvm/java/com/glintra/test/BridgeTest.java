@@ -1,5 +1,6 @@
 package com.glintra.test;
 
+import com.glintra.app.GlintraActivity;
 import com.glintra.share.ShareController;
 import com.glintra.utility.UtilityTool;
 
@@ -99,6 +100,14 @@ public final class BridgeTest {
         equal(ShareController.targetUrl, "https://example.com/g", "link");
         equal(BridgeProbe.share(3, "", "", "", BridgeTest::joinAnswer), "-1:100:;3:404:not installed;", "failed share");
         equal(BridgeProbe.share(99, "", "", "", () -> {}), "99:0:;", "controller that throws");
+
+        // The activity's pause, resume and back key reach the game's thread once it runs.
+        GlintraActivity.nativeOnPause();  // before the game runs: dropped
+        BridgeProbe.startGame();
+        GlintraActivity.nativeOnPause();
+        GlintraActivity.nativeOnResume();
+        GlintraActivity.nativeOnBackPressed();
+        equal(BridgeProbe.stopGame(), "1 1 1", "activity events (background foreground back)");
 
         System.out.println("JVM bridge test: " + checks + " checks passed");
     }
