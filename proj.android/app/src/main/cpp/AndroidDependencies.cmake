@@ -1,7 +1,7 @@
 # The native packages of an Android build, each built for the target ABI and installed
 # under GLINTRA_ANDROID_DEPS/<abi> (see proj.android/README.md): SDL2 (with its Java
 # activity), SDL2_ttf, SDL2_image, OpenAL Soft, libvorbis with libogg, libpng,
-# libjpeg-turbo, curl with OpenSSL, and box2d. zlib, log and android come with the NDK.
+# libjpeg-turbo, curl with OpenSSL, box2d and pugixml. zlib comes with the NDK.
 # The same target names as the desktop's pkg-config ones are made, so the engine's
 # libraries link alike on both.
 set(GLINTRA_ANDROID_DEPS "" CACHE PATH "Folder of the Android packages, one subfolder per ABI")
