@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "LevelEndBoard.h"
 #include "app/SettingsKeys.h"
-#include "classic/ClassicBoard.h"
 #include "classic/SavedBoard.h"
 #include "engine/Base64.h"
 
@@ -134,19 +134,6 @@ void expectOnScreenAndClear(const std::vector<Piece>& pieces, float width, float
                 << "'" << texts[i]->text << "' and '" << texts[j]->text << "' overlap";
 }
 
-// A pair of colour 1 at the bottom left, and `rest` stars that can never form a group.
-classic::ClassicBoard lastPairBoard(int rest) {
-    classic::ClassicBoard board;
-    board.set(0, 0, 1);
-    board.set(1, 0, 1);
-    for (int i = 0; i < rest; ++i) {
-        const int column = 3 + 2 * (i / classic::kBoardRows);
-        const int row = i % classic::kBoardRows;
-        board.set(column, row, ((i / classic::kBoardRows) % 2 == 0 ? 2 : 4) + row % 2);
-    }
-    return board;
-}
-
 struct FrameSize {
     int width, height;
     std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
@@ -188,7 +175,7 @@ protected:
         set(data, settings::kCurrentLevelScoreAtClassicKey, "int", std::to_string(score));
         set(data, settings::kPreviousLevelScoreAtClassicKey, "int", std::to_string(score));
         set(data, settings::kHighestScoreAtClassicKey, "int", "1000000");  // no new record
-        const std::vector<uint8_t> blob = classic::encodeSavedBoard(lastPairBoard(rest));
+        const std::vector<uint8_t> blob = classic::encodeSavedBoard(levelEndBoard(rest));
         set(data, settings::kLevelStarStatusAtClassicKey, "bytes", engine::base64Encode(blob.data(), blob.size()));
         return data;
     }
