@@ -19,6 +19,7 @@
 #include "engine/Random.h"
 #include "engine/UserDefault.h"
 #include "openal/OpenALAudioPlayer.h"
+#include "platform/LocalizedString.h"
 #include "platform/UtilityPlatform.h"
 #include "platform/jni/MainThreadGate.h"
 #include "platform/jni/ShareBridgeJava.h"
@@ -87,7 +88,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     registerGameScreens();
     auto app = std::make_unique<GameApp>(LaunchOptions{});
     app->setTargetPlatform(Platform::Android);
-    app->setCurrentLanguage(languageFromCode(deviceLanguageCode()));
+    app->setCurrentLanguage(languageTypeFromCode(deviceLanguageCode()));
     app->applicationDidFinishLaunching();
 
     sdl::FrameClock clock;
