@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game on the desktop: sets up the engine's services from the command line,
 // launches the application object, and drives the frame loop in a window or headless.
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -15,6 +16,9 @@ using AppFactory = std::function<std::unique_ptr<engine::Application>(const Opti
 
 // The Resources folder: $GLINTRA_RESOURCES, next to the program, or in the source tree.
 std::string findResourceRoot(const std::string& programPath);
+
+// Frames the window loop has shown since the process started (any thread may ask).
+uint64_t framesPresented();
 
 // Returns the process exit code.
 int runGame(const Options& options, const std::string& programPath, const AppFactory& makeApp, std::ostream& err);

@@ -260,6 +260,7 @@ void ParticleSystem::setConfig(const Config& in) {
 // ---- run-time changes ----
 
 void ParticleSystem::setTexture(const RefPtr<Texture2D>& texture) {
+    noteVisualChange();
     if (!texture) return;
     _texture = texture;
     _uvRect = Rect(0, 0, 1, 1);
@@ -267,6 +268,7 @@ void ParticleSystem::setTexture(const RefPtr<Texture2D>& texture) {
 }
 
 void ParticleSystem::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
+    noteVisualChange();
     if (!frame || !frame->getTexture()) return;
     _texture = frame->getTextureRef();
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
@@ -438,6 +440,7 @@ void ParticleSystem::onExit() {
 }
 
 void ParticleSystem::update(float dt) {
+    if (_active || !_particles.empty()) noteVisualChange();
     step(dt);
     if (_autoRemove && !_active && _particles.empty() && _parent) {
         RefPtr<ParticleSystem> keep(this);

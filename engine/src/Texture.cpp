@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/Redraw.h"
+
 namespace engine {
 
 namespace {
@@ -20,6 +22,7 @@ RefPtr<Texture2D> Texture2D::createWithImage(Image image, std::string key) {
 void Texture2D::updateImage(Image image) {
     _image = std::move(image);
     ++_version;
+    redraw::request();
 }
 
 Texture2D::~Texture2D() = default;

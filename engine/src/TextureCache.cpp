@@ -25,6 +25,8 @@ void TextureCache::dispatchPendingLoads() {
     if (s_instance) s_instance->dispatch();
 }
 
+bool TextureCache::hasPendingLoads() { return s_instance && !s_instance->_loads.empty(); }
+
 TextureCache::~TextureCache() {
     {
         std::lock_guard<std::mutex> lock(_mutex);

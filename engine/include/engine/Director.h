@@ -66,6 +66,15 @@ public:
     void startAnimation();
     bool isAnimating() const { return _animating; }
     uint64_t getTotalFrames() const { return _totalFrames; }
+    // A window's loop draws a frame only when something asked for a redraw (Redraw.h);
+    // off by default, so that headless runs and tests draw every frame.
+    void setDrawOnlyWhenChanged(bool on) { _drawOnlyWhenChanged = on; }
+    // Whether the last mainLoop drew (and so has a picture to present).
+    bool wasFrameDrawn() const { return _frameDrawn; }
+    // Seconds of frame time the loop may wait before the next mainLoop has work: 0 while
+    // actions run, per-frame updates are live, work is queued or loads are in flight;
+    // else until the next timer; infinity when nothing waits (input still wakes it).
+    double secondsUntilNextStep();
 
     void setRenderer(Renderer* renderer) { _renderer = renderer; }
     Renderer* getRenderer() const { return _renderer; }
@@ -105,6 +114,8 @@ private:
     bool _animating = true;
     bool _restarted = false;
     uint64_t _totalFrames = 0;
+    bool _drawOnlyWhenChanged = false;
+    bool _frameDrawn = false;
 
     Renderer* _renderer = nullptr;
     NullRenderer _nullRenderer;
