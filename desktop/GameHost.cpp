@@ -135,6 +135,7 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
     using Clock = std::chrono::steady_clock;
     Director* d = Director::getInstance();
     d->setDrawOnlyWhenChanged(true);
+    d->setWakeHook(&sdl::SdlWindow::wake);
     EventDispatcher* events = d->getEventDispatcher();
     sdl::FrameClock clock;
     std::vector<sdl::InputEvent> input;
@@ -224,6 +225,7 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
         if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
     } else {
         code = runWindowed(*window, o);
+        d->setWakeHook(nullptr);
         if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
     }
     app.reset();

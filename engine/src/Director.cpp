@@ -157,8 +157,11 @@ void Director::startAnimation() {
 }
 
 void Director::runOnMainThread(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    _queue.push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _queue.push_back(std::move(fn));
+    }
+    if (_wakeHook) _wakeHook();
 }
 
 void Director::drawScene(Renderer& renderer) {

@@ -180,6 +180,12 @@ void SdlWindow::waitForEvent(double seconds) {
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
+void SdlWindow::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
 double SdlWindow::refreshInterval() const {
     SDL_DisplayMode mode{};
     const int display = _window ? SDL_GetWindowDisplayIndex(_window) : 0;

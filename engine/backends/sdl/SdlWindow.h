@@ -56,6 +56,8 @@ public:
     uint64_t presentedFrames() const { return _presented; }
     // Blocks until an event is queued or the time is up (it stays queued for pollEvents).
     void waitForEvent(double seconds);
+    // Ends a waitForEvent early; any thread may call it.
+    static void wake();
     // Seconds between two refreshes of the display the window is on (1/60 when unknown).
     double refreshInterval() const;
 

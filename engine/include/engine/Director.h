@@ -88,6 +88,9 @@ public:
 
     // Thread-safe: runs fn on the main thread during the next frame.
     void runOnMainThread(std::function<void()> fn);
+    // Called (on the posting thread) after runOnMainThread, so that a frame loop asleep
+    // until the next input can wake up. Set it before other threads post.
+    void setWakeHook(std::function<void()> hook) { _wakeHook = std::move(hook); }
 
     // Called by a transition when it is over.
     void transitionFinished(Scene* transition, Scene* incoming);
@@ -125,6 +128,7 @@ private:
 
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queue;
+    std::function<void()> _wakeHook;
 };
 
 }  // namespace engine
