@@ -44,7 +44,7 @@ std::string TextureCache::resolveKey(const std::string& pathOrName) {
 }
 
 RefPtr<Texture2D> TextureCache::insertDecoded(const std::string& path, Image image) {
-    RefPtr<Texture2D> tex = Texture2D::createWithImage(std::move(image), path);
+    RefPtr<Texture2D> tex = Texture2D::createFromFile(std::move(image), path);
     _textures[path] = tex;
     return tex;
 }

@@ -365,12 +365,14 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture, bool grey) {
         if (!e.grey && !e.greyFailed) {
             e.grey = upload(texture->getImage(), true);
             e.greyFailed = !e.grey;
+            if (e.grey) texture->releasePixels();
         }
         return e.grey;
     }
     if (!e.normal && !e.failed) {
         e.normal = upload(texture->getImage(), false);
         e.failed = !e.normal;
+        if (e.normal) texture->releasePixels();
     }
     return e.normal;
 }
