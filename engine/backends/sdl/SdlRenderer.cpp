@@ -137,8 +137,9 @@ void SdlRenderer::beginFrame(const Size& designSize, Color4B clear) {
     if (!_layers.empty()) warnOnce(gWarnUnbalanced, "a mask or target was left open", false);
     unwindLayers();
     SDL_SetRenderTarget(_r, nullptr);
-    destroyRetired();
+    // A window draws only when something changed: let go of dead uploads right away.
     if (++_frame % kSweepInterval == 0) collectGarbage();
+    destroyRetired();
 
     setDesignSize(designSize);
     int w = 0, h = 0;

@@ -34,7 +34,7 @@ public:
     // Largest side of an offscreen target; bigger requests are clamped.
     static constexpr int kMaxTargetSide = 4096;
     // Frames between sweeps of the uploads of dead textures.
-    static constexpr int kSweepInterval = 60;
+    static constexpr int kSweepInterval = 1;
 
     // Does not take ownership of `renderer`, which must outlive this object.
     explicit SdlRenderer(SDL_Renderer* renderer);
