@@ -28,6 +28,7 @@ test: build asan
 
 bench: build
 	./$(BUILD)/engine_bench
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/window_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
