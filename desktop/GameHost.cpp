@@ -136,6 +136,7 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
     Director* d = Director::getInstance();
     d->setDrawOnlyWhenChanged(true);
     d->setWakeHook(&sdl::SdlWindow::wake);
+    window.renderer().setPartialRedraw(true);
     EventDispatcher* events = d->getEventDispatcher();
     sdl::FrameClock clock;
     std::vector<sdl::InputEvent> input;
@@ -158,7 +159,7 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
         }
         d->mainLoop(float(clock.tick()));
         getAudioPlayer()->update();
-        if (d->wasFrameDrawn()) {
+        if (d->wasFrameDrawn() && window.renderer().lastFrameChanged()) {
             window.present();
             g_framesPresented.fetch_add(1, std::memory_order_relaxed);
         }

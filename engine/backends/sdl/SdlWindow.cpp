@@ -154,8 +154,10 @@ void SdlWindow::pollEvents(std::vector<InputEvent>* out) {
     while (SDL_PollEvent(&e)) {
         // What the window showed may be gone (uncovered, resized, restored): draw it again.
         if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED &&
-            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE)
+            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE) {
             redraw::request();
+            _renderer->invalidate();
+        }
         InputEvent ev;
         if (!_input.translate(e, &ev)) continue;
         if (ev.kind == InputEvent::Resized) {
