@@ -80,10 +80,16 @@ bool samePixels(const Image& a, const Image& b) {
 
 }  // namespace
 
-TEST(PartialRedraw, DrawsOnlyWhatChangedAndShowsWhatAWholeRedrawShows) {
+class PartialRedrawBoth : public ::testing::TestWithParam<bool> {};
+
+// Straight onto a screen that keeps its picture, and through the canvas.
+INSTANTIATE_TEST_SUITE_P(PartialRedraw, PartialRedrawBoth, ::testing::Values(true, false));
+
+TEST_P(PartialRedrawBoth, DrawsOnlyWhatChangedAndShowsWhatAWholeRedrawShows) {
     Surface partial(64, 96), whole(64, 96);  // letterboxed: bars above and below
     ASSERT_TRUE(partial.renderer && whole.renderer);
     partial.renderer->setPartialRedraw(true);
+    partial.renderer->setScreenKeepsPicture(GetParam());
     RefPtr<Texture2D> mask = circle(24);
 
     scene(*partial.renderer, 2, mask.get());

@@ -1,6 +1,7 @@
 #include "sdl/GlCanvasCopy.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_video.h>
@@ -49,6 +50,13 @@ GlCanvasCopy::GlCanvasCopy(SDL_Renderer* renderer) {
     }
     _r = renderer;
     _gl = gl;
+    using GetString = const GLubyte* (*)(GLenum);
+    if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+        SDL_RenderFlush(renderer);  // makes the renderer's context current
+        const char* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
+        for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+            if (name && std::strstr(name, soft)) _softwareRasteriser = true;
+    }
 }
 
 GlCanvasCopy::~GlCanvasCopy() {

@@ -14,6 +14,10 @@ public:
     GlCanvasCopy(const GlCanvasCopy&) = delete;
     GlCanvasCopy& operator=(const GlCanvasCopy&) = delete;
 
+    // True when the GL driver draws on the CPU (Mesa's llvmpipe, softpipe, swrast): its
+    // back buffer is a picture in memory that a swap copies out and leaves as it was.
+    bool isSoftwareRasteriser() const { return _softwareRasteriser; }
+
     // The whole of `canvas` (w x h, a target of this renderer) onto the screen; false
     // when it could not (then nothing was drawn). The screen must be the current target.
     bool copy(SDL_Texture* canvas, int w, int h);
@@ -23,6 +27,7 @@ private:
     SDL_Renderer* _r = nullptr;
     Gl* _gl = nullptr;
     unsigned int _fbo = 0;
+    bool _softwareRasteriser = false;
 };
 
 }  // namespace engine::sdl

@@ -64,7 +64,12 @@ public:
 
     bool producesPixels() const override { return _r != nullptr; }
 
+    // On: draws only where a frame differs from the last one. Where the screen keeps its
+    // picture between presents (SDL's software renderer, a GL driver that rasterises on
+    // the CPU) that is drawn straight onto it; elsewhere into a canvas copied to the screen.
     void setPartialRedraw(bool on);
+    // Tests: draw through the canvas even where the screen keeps its picture.
+    void setScreenKeepsPicture(bool keeps) { _screenKeepsPicture = keeps; _forceFull = true; }
     // Whether the last frame put new pixels on the screen (always, without partial redraw).
     bool lastFrameChanged() const { return _frameChanged; }
     // The next frame is drawn whole (the window lost what it showed).
@@ -232,6 +237,7 @@ private:
     bool _replaying = false;
     bool _forceFull = true;
     bool _frameChanged = false;
+    bool _screenKeepsPicture = false;
     Color4B _clearColor;
     SDL_Texture* _canvas = nullptr;     // the picture partial redraws draw into
     int _canvasWidth = 0, _canvasHeight = 0;

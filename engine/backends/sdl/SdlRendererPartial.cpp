@@ -24,6 +24,7 @@ bool SdlRenderer::Command::operator==(const Command& o) const {
 void SdlRenderer::setPartialRedraw(bool on) {
     _partial = on && _r && _targetsSupported;
     if (_partial && !_glCopy) _glCopy = std::make_unique<GlCanvasCopy>(_r);
+    _screenKeepsPicture = _software || (_glCopy && _glCopy->isSoftwareRasteriser());
     _forceFull = true;
     _recorded.clear();
     _previous.clear();
@@ -116,30 +117,26 @@ void SdlRenderer::finishPartialFrame() {
         _previous.swap(_recorded);
         return;
     }
-    if (!_canvas || _canvasWidth != w || _canvasHeight != h) {
-        retire(_canvas);
-        _canvas = SDL_CreateTexture(_r, _textureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (w != _canvasWidth || h != _canvasHeight) {
+        _forceFull = true;
         _canvasWidth = w;
         _canvasHeight = h;
+        retire(_canvas);
+        _canvas = nullptr;
+    }
+    if (!_screenKeepsPicture && !_canvas) {
+        _canvas = SDL_CreateTexture(_r, _textureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         _forceFull = true;
         if (_canvas) {
             SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(_canvas, SDL_ScaleModeNearest);
         }
     }
-    const SDL_Rect whole{0, 0, w, h};
-    if (!_canvas) {
-        // No canvas to keep the picture in: draw the whole frame on the screen.
-        _partial = false;
-        replay(whole);
-        _partial = true;
-        _frameChanged = true;
-        _previous.clear();
-        return;
-    }
+    // Without a canvas where one is needed, every frame is drawn whole on the screen.
+    const bool whole = _forceFull || (!_screenKeepsPicture && !_canvas);
     std::vector<SDL_Rect> dirty;
-    if (_forceFull) {
-        dirty.assign(1, whole);
+    if (whole) {
+        dirty.assign(1, SDL_Rect{0, 0, w, h});
     } else if (!dirtyRects(&dirty)) {
         _previous.swap(_recorded);
         return;
@@ -151,7 +148,7 @@ void SdlRenderer::finishPartialFrame() {
     }
     SDL_SetRenderTarget(_r, nullptr);
     SDL_RenderSetClipRect(_r, nullptr);
-    if (!_glCopy || !_glCopy->copy(_canvas, w, h)) SDL_RenderCopy(_r, _canvas, nullptr, nullptr);
+    if (_canvas && (!_glCopy || !_glCopy->copy(_canvas, w, h))) SDL_RenderCopy(_r, _canvas, nullptr, nullptr);
     _frameChanged = true;
     _previous.swap(_recorded);
 }
