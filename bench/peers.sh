@@ -6,6 +6,10 @@
 # window, and the anonymous memory after each phase.
 #   bench/peers.sh [BUILD_DIR]      (prefix with `taskset -c 0,1` to pin to two cores)
 set -euo pipefail
+# The peers are desktop programs that want a session bus.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- "$0" "$@"
+fi
 BUILD=${1:-build}
 SECS=${SECS:-10}
 need=()

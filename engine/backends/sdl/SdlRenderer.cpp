@@ -692,6 +692,7 @@ void SdlRenderer::finishMask(Layer& layer) {
     if (!SDL_IntersectRect(&rect, &_clips.back(), &clipped)) return;
     rect = clipped;
     if (rect.w <= 0 || rect.h <= 0) return;
+    if (_customBlend && finishMaskByBlending(layer, rect)) return;
 
     std::vector<uint8_t> stencil, content;
     if (!readRect(layer.stencil, rect, &stencil) || !readRect(layer.content, rect, &content)) return;
@@ -729,6 +730,70 @@ void SdlRenderer::finishMask(Layer& layer) {
         b->add(float(rect.x), float(rect.y));
         b->add(float(rect.x + rect.w), float(rect.y + rect.h));
     }
+}
+
+bool SdlRenderer::finishMaskByBlending(Layer& layer, const SDL_Rect& rect) {
+    using F = SDL_BlendFactor;
+    auto mode = [](F src, F dst, SDL_BlendOperation colourOp, F srcA, F dstA, SDL_BlendOperation alphaOp) {
+        return SDL_ComposeCustomBlendMode(src, dst, colourOp, srcA, dstA, alphaOp);
+    };
+    constexpr SDL_BlendOperation kAdd = SDL_BLENDOPERATION_ADD;
+    // Alpha only: less a constant, or doubled (both saturate), colour left alone.
+    const SDL_BlendMode lessAlpha = mode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, kAdd, SDL_BLENDFACTOR_ONE,
+                                         SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
+    const SDL_BlendMode addAlpha =
+        mode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, kAdd, SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, kAdd);
+    // The content times the stencil's alpha (or its complement).
+    const F keepFactor = layer.inverted ? SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA : SDL_BLENDFACTOR_SRC_ALPHA;
+    const SDL_BlendMode keep = mode(SDL_BLENDFACTOR_ZERO, keepFactor, kAdd, SDL_BLENDFACTOR_ZERO, keepFactor, kAdd);
+
+    SDL_Texture* stencil = layer.stencil;
+    if (layer.threshold < 1) {
+        // The alpha test: alpha > limit becomes all or nothing by taking floor(limit) off
+        // and doubling eight times (anything left saturates).
+        SDL_Texture* spare = acquireLayer(_surfaceWidth, _surfaceHeight);
+        if (!spare) return false;
+        const int less = int(std::floor(layer.threshold * 255.f));
+        SDL_SetRenderTarget(_r, stencil);
+        SDL_RenderSetClipRect(_r, &rect);
+        bool ok = true;
+        if (less > 0) {
+            ok = SDL_SetRenderDrawBlendMode(_r, lessAlpha) == 0;
+            SDL_SetRenderDrawColor(_r, 0, 0, 0, uint8_t(less));
+            if (ok) SDL_RenderFillRect(_r, &rect);
+        }
+        for (int i = 0; ok && i < 8; ++i) {
+            SDL_SetRenderTarget(_r, spare);
+            SDL_RenderSetClipRect(_r, &rect);
+            SDL_SetTextureBlendMode(stencil, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(_r, stencil, &rect, &rect);
+            ok = SDL_SetTextureBlendMode(stencil, addAlpha) == 0;
+            if (ok) SDL_RenderCopy(_r, stencil, &rect, &rect);
+            std::swap(stencil, spare);
+        }
+        SDL_SetTextureBlendMode(stencil, SDL_BLENDMODE_NONE);
+        SDL_SetTextureBlendMode(spare, SDL_BLENDMODE_NONE);
+        releaseLayer(spare);  // after an even count of swaps, the stencil's own layer again
+        if (!ok) return false;
+    }
+    SDL_SetRenderTarget(_r, layer.content);
+    SDL_RenderSetClipRect(_r, &rect);
+    const bool ok = SDL_SetTextureBlendMode(stencil, keep) == 0;
+    if (ok) SDL_RenderCopy(_r, stencil, &rect, &rect);
+    SDL_SetTextureBlendMode(stencil, SDL_BLENDMODE_NONE);
+    if (!ok) return false;
+
+    // Onto the surface below; the content is premultiplied, as layers are.
+    SDL_SetRenderTarget(_r, currentSdlTarget());
+    SDL_RenderSetClipRect(_r, nullptr);  // the content was clipped as it was drawn
+    SDL_SetTextureBlendMode(layer.content, premultipliedMode());
+    SDL_RenderCopy(_r, layer.content, &rect, &rect);
+    SDL_SetTextureBlendMode(layer.content, SDL_BLENDMODE_NONE);
+    if (Bounds* b = trackingBounds()) {
+        b->add(float(rect.x), float(rect.y));
+        b->add(float(rect.x + rect.w), float(rect.y + rect.h));
+    }
+    return true;
 }
 
 void SdlRenderer::beginTarget(int pixelsWide, int pixelsHigh, Vec2 origin) {

@@ -8,8 +8,9 @@
 // - Textures upload lazily, cached by Texture2D id, re-uploaded when the version moves on,
 //   and dropped some frames after their Texture2D died. Grey draws use a cached greyscale
 //   copy.
-// - Masks draw the stencil and the content into two offscreen layers and combine them on
-//   the CPU (keep content where stencil alpha > threshold, or the opposite when inverted);
+// - Masks draw the stencil and the content into two offscreen layers and combine them
+//   (keep content where stencil alpha > threshold, or the opposite when inverted): with
+//   blend modes where the renderer has custom ones, else on the CPU;
 //   a threshold of 1 or more means "no alpha test": wherever the stencil drew counts.
 //   Masks nest inside masked content; a mask begun inside a stencil is not applied.
 // - Targets draw into a texture of the given pixel size and read it back on endTarget.
@@ -202,6 +203,9 @@ private:
     void clearCurrent(Color4B c);
     void popLayer();
     void finishMask(Layer& layer);
+    // The mask by blending the layers (no read-back); false when the blend modes it
+    // needs are missing (nothing drawn then).
+    bool finishMaskByBlending(Layer& layer, const SDL_Rect& rect);
     bool readRect(SDL_Texture* target, const SDL_Rect& r, std::vector<uint8_t>* rgba);
     void unwindLayers();
     Bounds* trackingBounds();
