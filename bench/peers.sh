@@ -8,7 +8,7 @@
 set -euo pipefail
 # The peers are desktop programs that want a session bus.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-  exec dbus-run-session -- "$0" "$@"
+  exec dbus-run-session -- "$0" "$@" 2>/dev/null
 fi
 BUILD=${1:-build}
 SECS=${SECS:-10}
