@@ -8,6 +8,7 @@
 #include "app/GameApp.h"
 #include "app/GameScreens.h"
 #include "app/UtilityScreen.h"
+#include "DesktopPlatform.h"
 #include "classic/PlayScene.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -31,6 +32,7 @@ struct BenchGame {
         UserDefault::getInstance()->setIntegerForKey("kClassicClickModeKey", 1);
         FileUtils::getInstance()->setResourceRoot(std::string(GLINTRA_SOURCE_DIR) + "/Resources");
         setRandomSeed(7);
+        glintra::desktop::useDesktopFonts();
         Director::getInstance()->setFrameSize({640, 1136});
         app = std::make_unique<GameApp>();
         UtilityTool::configGlobalResouceSetting();

@@ -13,6 +13,7 @@
 #include "engine/TextureKey.h"
 #include "engine/Transition.h"
 #include "engine/UserDefault.h"
+#include "engine/Log.h"
 #include "sound/GameSoundManager.h"
 
 using namespace engine;
@@ -26,7 +27,7 @@ GameApp* g_shared = nullptr;
 
 void assertion(bool ok, const char* message) {
     if (ok) return;
-    std::fprintf(stderr, "GameApp: %s\n", message);
+    engine::logError("GameApp", "%s", message);
     std::abort();
 }
 }  // namespace

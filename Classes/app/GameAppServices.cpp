@@ -2,6 +2,7 @@
 // sub-systems.
 #include "app/BuildConfig.h"
 #include "app/GameApp.h"
+#include "app/GameHooks.h"
 #include "app/SettingsKeys.h"
 #include "engine/Application.h"
 #include "engine/HttpClient.h"
@@ -14,6 +15,7 @@
 namespace {
 constexpr const char* kConfigScript = "orbelinhub_velmora.php";
 constexpr const char* kConfigTag = "kRequestTypeTagConfigData";
+constexpr const char* kUserAgent = "Glintra";
 }  // namespace
 
 std::string GameApp::getAppConfigPath(ServerTypeTags server, const char* script) const {
@@ -30,7 +32,9 @@ void GameApp::requestURL(const std::string& url, engine::HttpRequest::ResponseCa
     request->setUrl(url);
     request->setTag(tag);
     request->setResponseCallback(std::move(callback));
-    engine::HttpClient::getInstance()->sendImmediate(request.get());
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    client->setUserAgent(kUserAgent);
+    client->sendImmediate(request.get());
 }
 
 void GameApp::checkServerConfigUpdata(int serverKind) {
@@ -47,7 +51,7 @@ void GameApp::checkServerConfigUpdata(int serverKind) {
 }
 
 void GameApp::setupKTPlayConfig() {
-    if (setupSocialService) setupSocialService(this);
+    if (const auto& setup = GameHooks::shared().setupSocialService) setup(this);
 }
 
 void GameApp::beginCheckServerTime(bool clearCachedDate) {

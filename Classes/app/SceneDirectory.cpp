@@ -1,18 +1,15 @@
 #include "app/SceneDirectory.h"
 
-#include <cstdio>
-
+#include "app/GameHooks.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Transition.h"
 
-SceneDirectory& SceneDirectory::shared() {
-    static SceneDirectory directory;
-    return directory;
-}
+SceneDirectory& SceneDirectory::shared() { return GameHooks::shared().screens; }
 
 bool enterScreen(const SceneDirectory::SceneFactory& factory, float fade, const char* screenName) {
     if (!factory) {
-        std::fprintf(stderr, "glintra: the %s screen is not built yet; staying here\n", screenName);
+        engine::logWarning("glintra", "the %s screen is not built yet; staying here", screenName);
         return false;
     }
     engine::RefPtr<engine::Scene> scene = factory();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -346,7 +347,7 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::getOrLoad(const std::string& fn
         }
     }
     if (!cfg) {
-        std::fprintf(stderr, "BMFont: cannot load \"%s\", using fixed-advance metrics\n", fntName.c_str());
+        logWarning("BMFont", "cannot load \"%s\", using fixed-advance metrics", fntName.c_str());
         cfg = createFallback();
     }
     cache[key] = cfg;

@@ -166,7 +166,7 @@ private:
         curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(t.totalTimeoutSeconds));
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBodySize));
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "Glintra");
+        if (!t.userAgent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, t.userAgent.c_str());
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, a.get());
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);

@@ -1,10 +1,13 @@
 #include "engine/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -41,16 +44,10 @@ std::string makeAbsolute(const std::string& dir) {
 }
 
 std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        base = std::string(home) + "/.local/share";
-    } else {
-        base = "/tmp/glintra-" + std::to_string(::getuid());
-    }
-    return withSlash(base) + "glintra/";
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+    return withSlash((tmp / ("engine-" + std::to_string(::getuid()))).string());
 }
 
 std::string errnoText(const char* what, const std::string& path) {
@@ -95,6 +92,26 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* out) {
 }
 
 }  // namespace
+
+void removeStaleTemporaries(const std::string& path) {
+    fs::path p(path);
+    std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    std::string prefix = p.filename().string() + ".tmp.";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name(e->d_name);
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view rest = name.substr(prefix.size());
+        long pid = 0;
+        auto [q, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (ec != std::errc() || q == rest.data() || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH)
+            ::unlink((dir + "/" + std::string(name)).c_str());
+    }
+    ::closedir(d);
+}
+
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
     static std::atomic<unsigned> counter{0};
@@ -281,6 +298,14 @@ bool FileUtils::writeStringToFile(std::string_view data, const std::string& full
     bool ok = writeFileAtomically(fullPath, data.data(), data.size());
     if (ok) purgeCachedEntries();
     return ok;
+}
+
+std::string FileUtils::userDataFolder(const std::string& appName) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return withSlash(xdg) + appName + "/";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.local/share/" + appName + "/";
+    return "/tmp/" + appName + "-" + std::to_string(::getuid()) + "/";
 }
 
 std::string FileUtils::getWritablePath() const {

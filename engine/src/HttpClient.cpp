@@ -65,6 +65,7 @@ void HttpClient::start(HttpRequest* request, bool immediate) {
     t.totalTimeoutSeconds = _totalTimeout;
     t.maxBodySize = _maxBodySize;
     t.immediate = immediate;
+    t.userAgent = _userAgent;
     _pending.emplace(t.id, RefPtr<HttpRequest>(request));
 
     std::weak_ptr<Completions> sink = _completions;
@@ -92,6 +93,7 @@ void HttpClient::dispatch() {
         if (it == _pending.end()) continue;  // dropped by setTransport()
         RefPtr<HttpRequest> request = std::move(it->second);
         _pending.erase(it);
+        if (request->isOwnerGone()) continue;  // the screen that asked has gone
 
         auto response = makeRef<HttpResponse>(request.get());
         if (r.completed && r.body.size() > _maxBodySize) {

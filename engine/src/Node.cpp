@@ -56,8 +56,7 @@ void Node::insertChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrivalCounter;
     child->_parent = this;
-    _children.push_back(keep);
-    _childrenDirty = true;
+    placeChild(std::move(keep));
     noteVisualChange();
     if (_running) {
         child->onEnter();
@@ -65,18 +64,11 @@ void Node::insertChild(Node* child, int z) {
     }
 }
 
-void Node::sortChildrenIfNeeded() const {
-    if (!_childrenDirty) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-        if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
-        return a->_orderOfArrival < b->_orderOfArrival;
-    });
-    _childrenDirty = false;
-}
-
-const std::vector<RefPtr<Node>>& Node::getChildren() const {
-    sortChildrenIfNeeded();
-    return _children;
+// The newest arrival goes after every sibling of the same z-order.
+void Node::placeChild(RefPtr<Node> child) {
+    auto at = std::upper_bound(_children.begin(), _children.end(), child->_localZOrder,
+                               [](int z, const RefPtr<Node>& c) { return z < c->_localZOrder; });
+    _children.insert(at, std::move(child));
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -98,9 +90,11 @@ void Node::setLocalZOrder(int z) {
 
 void Node::reorderChild(Node* child, int z) {
     if (!child || child->_parent != this) return;
+    RefPtr<Node> keep(child);
+    _children.erase(std::find(_children.begin(), _children.end(), keep));
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrivalCounter;
-    _childrenDirty = true;
+    placeChild(std::move(keep));
     noteVisualChange();
 }
 
@@ -308,7 +302,6 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
     const Color3B color = multiply(_color, parentColor);
     const uint8_t childOpacity = _cascadeOpacity ? opacity : 255;
     const Color3B childColor = _cascadeColor ? color : Color3B::white();
-    sortChildrenIfNeeded();
     size_t i = 0;
     const size_t n = _children.size();
     for (; i < n && i < _children.size() && _children[i]->_localZOrder < 0; ++i)

@@ -20,26 +20,27 @@ void NotificationCenter::destroyInstance() {
 
 void NotificationCenter::addObserver(Ref* target, Callback cb, const std::string& name) {
     if (!target || !cb || isObserving(target, name)) return;
-    _observers.push_back(std::make_shared<Observer>(Observer{target, name, std::move(cb)}));
+    sweep();  // drop the observers of targets that died since
+    _observers.push_back(std::make_shared<Observer>(Observer{target, WeakPtr<Ref>(target), name, std::move(cb)}));
 }
 
 void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
     for (auto& o : _observers)
-        if (o->target == target && o->name == name) o->removed = true;
+        if (o->active() && o->target == target && o->name == name) o->removed = true;
     sweep();
 }
 
 int NotificationCenter::removeAllObservers(Ref* target) {
     int n = 0;
     for (auto& o : _observers)
-        if (o->target == target && !o->removed) { o->removed = true; ++n; }
+        if (o->active() && o->target == target) { o->removed = true; ++n; }
     sweep();
     return n;
 }
 
 bool NotificationCenter::isObserving(Ref* target, const std::string& name) const {
     for (auto& o : _observers)
-        if (!o->removed && o->target == target && o->name == name) return true;
+        if (o->active() && o->target == target && o->name == name) return true;
     return false;
 }
 
@@ -48,7 +49,7 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
     auto snapshot = _observers;
     ++_posting;
     for (auto& o : snapshot) {
-        if (o->removed || o->name != name) continue;
+        if (!o->active() || o->name != name) continue;
         Callback cb = o->callback;
         cb(object);
     }
@@ -57,12 +58,12 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
 }
 
 size_t NotificationCenter::observerCount() const {
-    return static_cast<size_t>(std::count_if(_observers.begin(), _observers.end(), [](auto& o) { return !o->removed; }));
+    return static_cast<size_t>(std::count_if(_observers.begin(), _observers.end(), [](auto& o) { return o->active(); }));
 }
 
 void NotificationCenter::sweep() {
     if (_posting > 0) return;
-    _observers.erase(std::remove_if(_observers.begin(), _observers.end(), [](auto& o) { return o->removed; }),
+    _observers.erase(std::remove_if(_observers.begin(), _observers.end(), [](auto& o) { return !o->active(); }),
                      _observers.end());
 }
 

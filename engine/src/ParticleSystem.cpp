@@ -7,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/TextureCache.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -111,8 +112,8 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
         if (dict.isValid() && !dict.isDict()) error = "not an emitter dictionary";
     }
     if (!dict.isDict()) {
-        std::fprintf(stderr, "particles: cannot use \"%s\" (%s); the effect stays empty\n", plistFile.c_str(),
-                     error.c_str());
+        logWarning("particles", "cannot use \"%s\" (%s); the effect stays empty", plistFile.c_str(),
+                   error.c_str());
         p->_active = false;
         return p;
     }
@@ -213,8 +214,8 @@ void ParticleSystem::applyDictionary(const PlistValue& d, const std::string& tex
         }
         if (!tex) tex = TextureCache::getInstance()->addImage(textureName);
         if (tex) setTexture(tex);
-        else std::fprintf(stderr, "particles: texture \"%s\" not found; the particles are not drawn\n",
-                          textureName.c_str());
+        else logWarning("particles", "texture \"%s\" not found; the particles are not drawn",
+                        textureName.c_str());
     }
 }
 

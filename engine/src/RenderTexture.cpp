@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -88,11 +89,11 @@ std::string RenderTexture::pathForFile(const std::string& fileName) {
 bool RenderTexture::saveToFile(const std::string& fileName, int jpegQuality) const {
     const std::string path = pathForFile(fileName);
     if (path.empty()) {
-        std::fprintf(stderr, "render texture: \"%s\" is not a plain file name; not saved\n", fileName.c_str());
+        logWarning("render texture", "\"%s\" is not a plain file name; not saved", fileName.c_str());
         return false;
     }
     if (!getImage().saveToFile(path, jpegQuality)) {
-        std::fprintf(stderr, "render texture: could not write %s\n", path.c_str());
+        logError("render texture", "could not write %s", path.c_str());
         return false;
     }
     return true;

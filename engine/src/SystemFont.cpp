@@ -13,15 +13,12 @@
 #include <cstring>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace engine {
 
 namespace {
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kDroidFallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
-constexpr const char* kWqyMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr int kMaxOpenFonts = 48;
 constexpr int kMaxPixelSize = 512;
 
@@ -37,7 +34,7 @@ struct State {
     bool ttfOk = false;
     bool ownsTtf = false;  // we called TTF_Init, so we call TTF_Quit
     bool exitHook = false;
-    std::vector<std::string> regular, bold;  // overrides; empty: built-in chains
+    std::vector<std::string> regular, bold;  // the host's font files
     std::vector<OpenFont> fonts;
 };
 
@@ -63,7 +60,7 @@ bool ensureTtf() {
             s.ttfOk = true;
         } else {
             s.ttfOk = s.ownsTtf = TTF_Init() == 0;
-            if (!s.ttfOk) std::fprintf(stderr, "SystemFont: TTF_Init failed: %s\n", TTF_GetError());
+            if (!s.ttfOk) logError("SystemFont", "TTF_Init failed: %s", TTF_GetError());
         }
         if (!s.exitHook) {
             s.exitHook = true;
@@ -86,16 +83,10 @@ bool namesFontFile(const std::string& name) {
 std::vector<std::string> chainPaths(const std::string& fontName, bool bold) {
     std::vector<std::string> candidates;
     if (namesFontFile(fontName)) candidates.push_back(FileUtils::getInstance()->fullPathForFilename(fontName));
-    const auto& over = bold ? state().bold : state().regular;
-    if (!over.empty()) {
-        candidates.insert(candidates.end(), over.begin(), over.end());
-    } else {
-        candidates.push_back(
-            FileUtils::getInstance()->fullPathForFilename(bold ? "fonts/SystemFont-Bold.ttf" : "fonts/SystemFont.ttf"));
-        candidates.push_back(bold ? kDejaVuBold : kDejaVu);
-        candidates.push_back(kDroidFallback);
-        candidates.push_back(kWqyMicroHei);
-    }
+    candidates.push_back(
+        FileUtils::getInstance()->fullPathForFilename(bold ? "fonts/SystemFont-Bold.ttf" : "fonts/SystemFont.ttf"));
+    const auto& host = bold ? state().bold : state().regular;
+    candidates.insert(candidates.end(), host.begin(), host.end());
     std::vector<std::string> out;
     for (auto& c : candidates)
         if (readable(c) && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
@@ -112,7 +103,7 @@ TTF_Font* openFont(const std::string& path, int size, bool bold) {
         const char* style = TTF_FontFaceStyleName(font);
         if (!style || !std::strstr(style, "Bold")) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
-    if (!font) std::fprintf(stderr, "SystemFont: cannot open %s: %s\n", path.c_str(), TTF_GetError());
+    if (!font) logWarning("SystemFont", "cannot open %s: %s", path.c_str(), TTF_GetError());
     s.fonts.push_back({path, size, bold, font});
     return font;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
+#include "engine/Log.h"
 
 namespace ktplay {
 namespace {
@@ -16,11 +17,12 @@ KTErrorC error(int code, const char* description) { return {code, description}; 
 LocalSocialService::LocalSocialService(std::string filePath) : _path(std::move(filePath)) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (_path.empty()) _path = files->writablePathFor(kFileName);
+    if (!_path.empty()) engine::removeStaleTemporaries(_path);
     const std::string text = _path.empty() ? std::string() : files->getStringFromFile(_path);
     std::optional<LocalSocialData> loaded;
     if (!text.empty()) {
         loaded = LocalSocialData::fromJson(text);
-        if (!loaded) std::fprintf(stderr, "glintra: %s is damaged; the local social account starts afresh\n", _path.c_str());
+        if (!loaded) engine::logWarning("glintra", "%s is damaged; the local social account starts afresh", _path.c_str());
     }
     _data = loaded ? std::move(*loaded) : LocalSocialData::seeded();
 }
@@ -33,7 +35,7 @@ LocalSocialService::~LocalSocialService() {
 void LocalSocialService::save() {
     if (_path.empty()) return;
     if (!engine::FileUtils::getInstance()->writeStringToFile(_data.toJson(), _path))
-        std::fprintf(stderr, "glintra: could not write %s\n", _path.c_str());
+        engine::logError("glintra", "could not write %s", _path.c_str());
 }
 
 // ---- windows ----

@@ -241,7 +241,7 @@ TEST_F(SoftwareRenderer, TexturedQuadSamplesTopRowAtVZero) {
     set(0, 1, kBlue);
     auto tex = Texture2D::createWithImage(std::move(img));
     frame();
-    fill({0, 0, 64, 64}, kWhite, tex);
+    fill({0, 0, 64, 64}, kWhite, tex.get());
     Image out = shot();
     EXPECT_PIXEL(out, 0, 0, kRed);
     EXPECT_PIXEL(out, 63, 0, kGreen);
@@ -252,7 +252,7 @@ TEST_F(SoftwareRenderer, TexturedQuadSamplesTopRowAtVZero) {
 TEST_F(SoftwareRenderer, VertexColoursTintTexels) {
     auto tex = solidTexture(4, 4, {200, 100, 50, 255});
     frame();
-    fill({0, 0, 32, 32}, {128, 128, 128, 255}, tex);
+    fill({0, 0, 32, 32}, {128, 128, 128, 255}, tex.get());
     fill({32, 0, 32, 32}, {255, 128, 0, 255});  // solid fill takes the vertex colour
     // Different colours at the corners: a gradient, left red to right blue.
     Quad q({0, 32, 64, 32}, kRed);
@@ -297,8 +297,8 @@ TEST_F(SoftwareRenderer, BlendFunctionsCombineWithWhatIsBelow) {
 TEST_F(SoftwareRenderer, GreyDrawsLuminanceAndLeavesTheColourCopyAlone) {
     auto red = solidTexture(4, 4, kRed);
     frame();
-    fill({0, 0, 32, 64}, kWhite, red, {}, true);
-    fill({32, 0, 32, 64}, kWhite, red);
+    fill({0, 0, 32, 64}, kWhite, red.get(), {}, true);
+    fill({32, 0, 32, 64}, kWhite, red.get());
     Image img = shot();
     Color4B g = pixel(img, 10, 10);
     EXPECT_EQ(g.r, g.g);
@@ -312,17 +312,17 @@ TEST_F(SoftwareRenderer, GreyDrawsLuminanceAndLeavesTheColourCopyAlone) {
 TEST_F(SoftwareRenderer, TextureWhoseVersionChangedIsUploadedAgain) {
     auto tex = solidTexture(2, 2, kRed);
     frame();
-    fill({0, 0, 64, 64}, kWhite, tex);
+    fill({0, 0, 64, 64}, kWhite, tex.get());
     EXPECT_PIXEL(shot(), 5, 5, kRed);
 
     frame();
-    fill({0, 0, 64, 64}, kWhite, tex);
+    fill({0, 0, 64, 64}, kWhite, tex.get());
     EXPECT_PIXEL(shot(), 5, 5, kRed);
     const auto uploads = r->stats().uploads;
 
     tex->updateImage(solidImage(8, 3, kBlue));  // new pixels, new size
     frame();
-    fill({0, 0, 64, 64}, kWhite, tex);
+    fill({0, 0, 64, 64}, kWhite, tex.get());
     EXPECT_PIXEL(shot(), 5, 5, kBlue);
     EXPECT_EQ(r->stats().uploads, uploads + 1);
 }
@@ -331,9 +331,9 @@ TEST_F(SoftwareRenderer, UploadsOfDeadTexturesAreDropped) {
     auto keep = solidTexture(2, 2, kRed);
     auto gone = solidTexture(2, 2, kBlue);
     frame();
-    fill({0, 0, 10, 10}, kWhite, keep);
-    fill({0, 0, 10, 10}, kWhite, gone);
-    fill({0, 0, 10, 10}, kWhite, gone, {}, true);
+    fill({0, 0, 10, 10}, kWhite, keep.get());
+    fill({0, 0, 10, 10}, kWhite, gone.get());
+    fill({0, 0, 10, 10}, kWhite, gone.get(), {}, true);
     shot();
     EXPECT_EQ(r->cachedTextureCount(), 2u);
     gone.reset();
@@ -343,7 +343,7 @@ TEST_F(SoftwareRenderer, UploadsOfDeadTexturesAreDropped) {
     // The sweep also runs on its own as frames go by.
     gone = solidTexture(2, 2, kBlue);
     frame();
-    fill({0, 0, 10, 10}, kWhite, gone);
+    fill({0, 0, 10, 10}, kWhite, gone.get());
     shot();
     gone.reset();
     for (int i = 0; i < SdlRenderer::kSweepInterval; ++i) {
@@ -358,16 +358,16 @@ TEST_F(SoftwareRenderer, BatchesDrawsThatShareStateAndKeepsTheirOrder) {
     auto b = solidTexture(2, 2, kGreen);
     frame();
     auto calls = r->stats().geometryCalls;
-    for (int i = 0; i < 100; ++i) fill({float(i % 60), 0, 4, 4}, kWhite, a);
+    for (int i = 0; i < 100; ++i) fill({float(i % 60), 0, 4, 4}, kWhite, a.get());
     shot();
     EXPECT_EQ(r->stats().geometryCalls - calls, 1u);
 
     // Each change of texture is a new call, and later draws stay on top.
     frame();
     calls = r->stats().geometryCalls;
-    fill({0, 0, 64, 64}, kWhite, a);
-    fill({0, 0, 32, 64}, kWhite, b);
-    fill({0, 0, 16, 64}, kWhite, a);
+    fill({0, 0, 64, 64}, kWhite, a.get());
+    fill({0, 0, 32, 64}, kWhite, b.get());
+    fill({0, 0, 16, 64}, kWhite, a.get());
     fill({0, 0, 8, 64}, kBlue);
     Image img = shot();
     EXPECT_EQ(r->stats().geometryCalls - calls, 4u);
@@ -418,9 +418,9 @@ TEST_F(SoftwareRenderer, MalformedDrawsAreSkippedWithoutHarm) {
     t = q.triangles();
     t.indices = bad;
     r->drawTriangles(t);
-    r->drawTriangles(q.triangles(empty));
-    r->drawTriangles(q.triangles(truncated));
-    r->drawTriangles(q.triangles(truncated, {}, true));
+    r->drawTriangles(q.triangles(empty.get()));
+    r->drawTriangles(q.triangles(truncated.get()));
+    r->drawTriangles(q.triangles(truncated.get(), {}, true));
     Quad nanQuad = q;
     nanQuad.v[2].pos.x = nan;
     r->drawTriangles(nanQuad.triangles());
@@ -442,7 +442,7 @@ TEST_F(SoftwareRenderer, MalformedDrawsAreSkippedWithoutHarm) {
     Quad huge({-1e30f, -1e30f, 2e30f, 2e30f}, kGreen);
     huge.v[1].uv = {nan, 1e20f};
     r->drawTriangles(huge.triangles());
-    r->drawTriangles(huge.triangles(solidTexture(2, 2, kGreen)));
+    r->drawTriangles(huge.triangles(solidTexture(2, 2, kGreen).get()));
     img = shot();
     EXPECT_EQ(img.width, 64);
 }
@@ -516,7 +516,7 @@ TEST_F(SoftwareMask, ShowsContentOnlyInsideTheStencilOrOnlyOutsideWhenInverted) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Image img = masked(circle, 0.5f, c.inverted);
+        Image img = masked(circle.get(), 0.5f, c.inverted);
         EXPECT_PIXEL(img, kCentre, kCentre, c.centre ? kGreen : kBlack);
         EXPECT_PIXEL(img, kCornerX, kCornerRow, c.corner ? kGreen : kBlack);
         EXPECT_PIXEL(img, kOutside, kOutside, c.outside ? kGreen : kBlack);
@@ -540,7 +540,7 @@ TEST_F(SoftwareMask, AlphaThresholdDecidesWhatCountsAsStencil) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto stencil = solidTexture(4, 4, {255, 255, 255, c.stencilAlpha});
-        Image img = masked(stencil, c.threshold, false);
+        Image img = masked(stencil.get(), c.threshold, false);
         EXPECT_PIXEL(img, kCentre, kCentre, c.shown ? kGreen : kBlack);
         EXPECT_PIXEL(img, kCornerX, kCornerRow, c.shown ? kGreen : kBlack);
         EXPECT_PIXEL(img, kOutside, kOutside, kBlack);
@@ -556,7 +556,7 @@ TEST_F(SoftwareMask, TranslucentContentLooksAsItDoesUnmasked) {
 
     frame(kBlue);
     r->beginStencil();
-    fill({16, 16, 32, 32}, kWhite, circle);
+    fill({16, 16, 32, 32}, kWhite, circle.get());
     r->beginMaskedContent(0.5f, false);
     fill({0, 0, 64, 64}, halfRed);
     r->endMask();
@@ -570,11 +570,11 @@ TEST_F(SoftwareMask, NestedMasksIntersect) {
     auto white = solidTexture(2, 2, kWhite);
     frame();
     r->beginStencil();
-    fill({16, 16, 32, 32}, kWhite, circle);
+    fill({16, 16, 32, 32}, kWhite, circle.get());
     r->beginMaskedContent(0.5f, false);
     fill({0, 60, 4, 4}, kRed);  // outside the circle: hidden
     r->beginStencil();
-    fill({0, 0, 32, 64}, kWhite, white);  // left half
+    fill({0, 0, 32, 64}, kWhite, white.get());  // left half
     r->beginMaskedContent(0.5f, false);
     fill({0, 0, 64, 64}, kGreen);
     r->endMask();
@@ -592,9 +592,9 @@ TEST_F(SoftwareMask, OutOfOrderCallsDoNotBreakLaterFrames) {
     r->endMask();
     r->beginMaskedContent(0.5f, false);
     r->beginStencil();
-    fill({16, 16, 32, 32}, kWhite, circle);
+    fill({16, 16, 32, 32}, kWhite, circle.get());
     r->beginStencil();  // a mask inside a stencil: drawn as is into the stencil
-    fill({0, 0, 4, 4}, kWhite, circle);
+    fill({0, 0, 4, 4}, kWhite, circle.get());
     r->beginMaskedContent(0.5f, true);
     r->endMask();
     r->beginMaskedContent(0.5f, false);
@@ -645,7 +645,7 @@ TEST_F(SoftwareRenderer, TargetsNestAndMaskInside) {
     fill({0, 0, 2, 4}, kRed);
     Image inner = r->endTarget();
     r->beginStencil();
-    fill({16, 16, 32, 32}, kWhite, circle);
+    fill({16, 16, 32, 32}, kWhite, circle.get());
     r->beginMaskedContent(0.5f, false);
     fill({0, 0, 64, 64}, kGreen);
     r->endMask();

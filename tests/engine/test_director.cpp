@@ -106,18 +106,31 @@ TEST_F(DirectorTest, FixedWidthDesignResolution) {
 }
 
 TEST_F(DirectorTest, BuildingAndReplacingManyScenesLeavesNothingBehind) {
+    // ASan's leak checker judges the whole run; the weak handles show each replaced
+    // scene, its nodes and their actions and timers are let go of at once.
     Director* d = Director::getInstance();
     d->runWithScene(Scene::create().get());
+    WeakPtr<Scene> previousScene;
+    WeakPtr<Node> previousNode;
+    int stillAlive = 0;
     for (int i = 0; i < 1000; ++i) {
         auto s = Scene::create();
+        Node* first = nullptr;
         for (int k = 0; k < 5; ++k) {
             auto n = Node::create();
             n->runAction(RepeatForever::create(RefPtr<ActionInterval>(MoveBy::create(1, {1, 0}).get())));
             n->schedule([](float) {}, 0, "tick");
             s->addChild(n.get());
+            if (!first) first = n.get();
         }
         d->replaceScene(s.get());
         stepFrames(1);
+        stillAlive += !previousScene.expired() || !previousNode.expired();
+        ASSERT_EQ(d->getRunningScene(), s.get());
+        ASSERT_EQ(d->getActionManager()->getNumberOfRunningActionsInTarget(first), 1u);
+        previousScene = s.get();
+        previousNode = first;
     }
-    SUCCEED();  // ASan's leak checker judges this run
+    EXPECT_EQ(stillAlive, 0);
+    EXPECT_EQ(d->getRunningScene()->getChildrenCount(), 5u);
 }

@@ -206,3 +206,30 @@ TEST(FileUtilsSafeName, AcceptsOnlyPlainFileNames) {
         EXPECT_FALSE(FileUtils::isSafeFileName(bad)) << bad;
     }
 }
+
+TEST(FileUtilsDataFolder, TheHostsNameGoesIntoTheUserDataFolder) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    };
+    const std::string uid = std::to_string(::getuid());
+    const Case cases[] = {
+        {"/xdg/data", "/home/u", "/xdg/data/puzzle/"},
+        {"/xdg/data/", "/home/u", "/xdg/data/puzzle/"},
+        {"relative/xdg", "/home/u", "/home/u/.local/share/puzzle/"},  // XDG wants an absolute path
+        {nullptr, "/home/u", "/home/u/.local/share/puzzle/"},
+        {nullptr, nullptr, "/tmp/puzzle-" + uid + "/"},
+    };
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdgBefore = savedXdg ? savedXdg : "", homeBefore = savedHome ? savedHome : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "-") + " " + (c.home ? c.home : "-"));
+        c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(FileUtils::userDataFolder("puzzle"), c.expected);
+    }
+    savedXdg ? ::setenv("XDG_DATA_HOME", xdgBefore.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    savedHome ? ::setenv("HOME", homeBefore.c_str(), 1) : ::unsetenv("HOME");
+}

@@ -203,6 +203,40 @@ TEST_F(HttpFake, TheRequesterMayLetGoOfItsRequest) {
     EXPECT_EQ(rec.answers[0].url, "http://h.test/x");
 }
 
+namespace {
+// Stands for a screen that asks for something and shows the answer in its own members.
+class Screen : public engine::Ref {
+public:
+    std::vector<std::string> shown;
+};
+}  // namespace
+
+TEST_F(HttpFake, AnswersForAnOwnerThatHasGoneAreDroppedBeforeTheCallback) {
+    fake->on("h.test", FakeHttpReply::http(200, "doc", "", 1));
+    std::vector<std::string> calls;
+    auto ask = [&](Screen* owner, const std::string& tag) {
+        auto req = HttpRequest::create();
+        req->setUrl("http://h.test/" + tag);
+        req->setOwner(owner);
+        req->setResponseCallback([&calls, owner, tag](HttpClient*, HttpResponse*) {
+            calls.push_back(tag);
+            if (owner) owner->shown.push_back(tag);  // a use after free if `owner` were gone
+        });
+        HttpClient::getInstance()->send(req);
+    };
+    auto stays = engine::makeRef<Screen>();
+    auto leaves = engine::makeRef<Screen>();
+    ask(leaves.get(), "gone");
+    ask(stays.get(), "kept");
+    ask(nullptr, "ownerless");
+    leaves.reset();
+    frame();
+    frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept", "ownerless"}));
+    EXPECT_EQ(stays->shown, (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0u);
+}
+
 TEST_F(HttpFake, BodiesOverTheCapFail) {
     HttpClient::getInstance()->setMaxBodySize(10);
     fake->on("small", FakeHttpReply::http(200, std::string(10, 'x')));
@@ -401,13 +435,15 @@ protected:
         return "http://127.0.0.1:" + std::to_string(server->port) + path;
     }
     // Runs the frame loop until `count` answers arrived (or a generous safety limit).
-    void pumpUntil(size_t count) {
+    // Callers ASSERT on the result, so a timeout ends the test before it reads answers.
+    ::testing::AssertionResult pumpUntil(size_t count) {
         auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (rec.answers.size() < count && std::chrono::steady_clock::now() < limit) {
             HttpClient::dispatchPendingResponses();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_EQ(rec.answers.size(), count);
+        if (rec.answers.size() == count) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << rec.answers.size() << " answers arrived, " << count << " expected";
     }
 
     static fs::path* root;
@@ -423,7 +459,7 @@ LoopbackServer* HttpLoopback::server = nullptr;
 TEST_F(HttpLoopback, ReadsStatusBodyAndTheRawHeaderBlock) {
     HttpClient::getInstance()->send(makeRequest(url("/hello.txt"), "hello", rec));
     HttpClient::getInstance()->sendImmediate(makeRequest(url("/nothing-here"), "missing", rec));
-    pumpUntil(2);
+    ASSERT_TRUE(pumpUntil(2));
 
     for (const Answer& a : rec.answers) {
         SCOPED_TRACE(a.tag);
@@ -446,14 +482,14 @@ TEST_F(HttpLoopback, NothingIsDeliveredOutsideTheFrameLoop) {
     HttpClient::getInstance()->send(makeRequest(url("/hello.txt"), "hello", rec));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer has time to finish
     EXPECT_TRUE(rec.answers.empty());
-    pumpUntil(1);
+    ASSERT_TRUE(pumpUntil(1));
     EXPECT_EQ(rec.answers[0].code, 200);
 }
 
 TEST_F(HttpLoopback, ARefusedConnectionIsCodeMinusOne) {
     HttpClient::getInstance()->send(
         makeRequest("http://127.0.0.1:" + std::to_string(closedPort()) + "/", "refused", rec));
-    pumpUntil(1);
+    ASSERT_TRUE(pumpUntil(1));
     EXPECT_FALSE(rec.answers[0].succeed);
     EXPECT_EQ(rec.answers[0].code, -1);
     EXPECT_FALSE(rec.answers[0].error.empty());
@@ -464,7 +500,7 @@ TEST_F(HttpLoopback, BodiesOverTheCapAreCutOff) {
     HttpClient::getInstance()->setMaxBodySize(100 * 1024);
     HttpClient::getInstance()->send(makeRequest(url("/big.bin"), "big", rec));
     HttpClient::getInstance()->send(makeRequest(url("/hello.txt"), "small", rec));
-    pumpUntil(2);
+    ASSERT_TRUE(pumpUntil(2));
     for (const Answer& a : rec.answers) {
         if (a.tag == "big") {
             EXPECT_FALSE(a.succeed);
@@ -491,7 +527,7 @@ TEST_F(HttpLoopback, AServerThatNeverAnswersTimesOut) {
     HttpClient::getInstance()->setTimeoutForRead(1);
     HttpClient::getInstance()->send(
         makeRequest("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/", "silent", rec));
-    pumpUntil(1);
+    ASSERT_TRUE(pumpUntil(1));
     close(s);
     EXPECT_FALSE(rec.answers[0].succeed);
     EXPECT_EQ(rec.answers[0].code, -1);
@@ -501,7 +537,7 @@ TEST_F(HttpLoopback, AServerThatNeverAnswersTimesOut) {
 TEST_F(HttpLoopback, OnlyHttpAndHttpsAreFetched) {
     HttpClient::getInstance()->send(makeRequest("file://" + (*root / "hello.txt").string(), "file", rec));
     HttpClient::getInstance()->send(makeRequest("ftp://127.0.0.1:1/x", "ftp", rec));
-    pumpUntil(2);
+    ASSERT_TRUE(pumpUntil(2));
     for (const Answer& a : rec.answers) {
         EXPECT_EQ(a.code, -1) << a.tag;
         EXPECT_TRUE(a.body.empty()) << a.tag;
@@ -540,7 +576,7 @@ TEST_F(HttpLoopback, AnUntrustedCertificateIsRefused) {
 
     HttpClient::getInstance()->send(
         makeRequest("https://127.0.0.1:" + std::to_string(tls.port) + "/hello.txt", "tls", rec));
-    pumpUntil(1);
+    ASSERT_TRUE(pumpUntil(1));
     EXPECT_FALSE(rec.answers[0].succeed);
     EXPECT_EQ(rec.answers[0].code, -1);
     EXPECT_TRUE(rec.answers[0].body.empty());

@@ -42,7 +42,21 @@ SystemTextSpec spec(std::string text, float size = 27, std::string font = "Helve
 
 }  // namespace
 
-TEST(SystemFontTest, EveryScriptIsCoveredByTheChain) {
+// The engine knows no font files of its own: the tests hand it this machine's, as the
+// desktop program does.
+class SystemFontTest : public ::testing::Test {
+protected:
+    static void useMachineFonts() {
+        const std::string dir = "/usr/share/fonts/truetype/";
+        const std::string cjk[] = {dir + "droid/DroidSansFallbackFull.ttf", dir + "wqy/wqy-microhei.ttc"};
+        setSystemFontChain({dir + "dejavu/DejaVuSans.ttf", cjk[0], cjk[1]},
+                           {dir + "dejavu/DejaVuSans-Bold.ttf", cjk[0], cjk[1]});
+    }
+    void SetUp() override { useMachineFonts(); }
+    void TearDown() override { setSystemFontChain({}, {}); }
+};
+
+TEST_F(SystemFontTest, EveryScriptIsCoveredByTheChain) {
     struct Case {
         const char* script;
         const char* text;
@@ -76,7 +90,7 @@ TEST(SystemFontTest, EveryScriptIsCoveredByTheChain) {
     }
 }
 
-TEST(SystemFontTest, MeasureMatchesRenderAndBoldIsWider) {
+TEST_F(SystemFontTest, MeasureMatchesRenderAndBoldIsWider) {
     for (const char* text : {"Play again", "连击 Combo", "A\nlonger line"}) {
         SCOPED_TRACE(text);
         SystemTextSpec s = spec(text, 31);
@@ -91,7 +105,7 @@ TEST(SystemFontTest, MeasureMatchesRenderAndBoldIsWider) {
     EXPECT_NEAR(two.contentSize.height, 2 * renderSystemText(spec("one")).contentSize.height, 0.5);
 }
 
-TEST(SystemFontTest, WrappingIntoABoxMakesMoreLines) {
+TEST_F(SystemFontTest, WrappingIntoABoxMakesMoreLines) {
     const std::string latin = "Collect three stars in a row to open the next chapter of the journey";
     const std::string cjk = "连续消除三颗星星即可开启下一个章节的旅程";
     for (const std::string& text : {latin, cjk}) {
@@ -110,7 +124,7 @@ TEST(SystemFontTest, WrappingIntoABoxMakesMoreLines) {
     }
 }
 
-TEST(SystemFontTest, AlignmentMovesTheInkWithinTheBox) {
+TEST_F(SystemFontTest, AlignmentMovesTheInkWithinTheBox) {
     const Size box(400, 200);
     float xs[3], ys[3];
     const TextHAlignment hs[] = {TextHAlignment::Left, TextHAlignment::Center, TextHAlignment::Right};
@@ -145,7 +159,7 @@ TEST(SystemFontTest, AlignmentMovesTheInkWithinTheBox) {
     EXPECT_NEAR(ys[1], 100, 8);
 }
 
-TEST(SystemFontTest, ColourAndShadow) {
+TEST_F(SystemFontTest, ColourAndShadow) {
     SystemTextSpec s = spec("Banner", 32);
     s.color = {13, 52, 56, 255};
     SystemTextImage plain = renderSystemText(s);
@@ -177,7 +191,7 @@ TEST(SystemFontTest, ColourAndShadow) {
     EXPECT_GT(dark.minX, white.minX);
 }
 
-TEST(SystemFontTest, OddInputsGiveQuietResults) {
+TEST_F(SystemFontTest, OddInputsGiveQuietResults) {
     SystemTextImage empty = renderSystemText(spec(""));
     EXPECT_TRUE(empty.image.empty());
     EXPECT_EQ(empty.contentSize, Size(0, 0));
@@ -204,7 +218,7 @@ TEST(SystemFontTest, OddInputsGiveQuietResults) {
     EXPECT_EQ(out.image.height, 30);
 }
 
-TEST(SystemFontTest, WithoutFontFilesMetricsAreFixed) {
+TEST_F(SystemFontTest, WithoutFontFilesMetricsAreFixed) {
     setSystemFontChain({"/nonexistent/font.ttf"}, {"/nonexistent/font-bold.ttf"});
     EXPECT_TRUE(systemFontChain(false).empty());
     SystemTextImage out = renderSystemText(spec("abc 中", 20));
@@ -215,6 +229,9 @@ TEST(SystemFontTest, WithoutFontFilesMetricsAreFixed) {
     boxed.dimensions = Size(80, 0);
     EXPECT_EQ(renderSystemText(boxed).lineCount, 2);
     EXPECT_FALSE(systemFontHasGlyph(U'a'));
-    setSystemFontChain({}, {});
+    setSystemFontChain({}, {});  // a host that passed no fonts
+    EXPECT_TRUE(systemFontChain(false).empty());
+    EXPECT_TRUE(renderSystemText(spec("abc", 20)).fixedMetrics);
+    useMachineFonts();
     EXPECT_FALSE(renderSystemText(spec("abc", 20)).fixedMetrics);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -89,7 +90,7 @@ OpenALAudioPlayer::~OpenALAudioPlayer() {
 }
 
 void OpenALAudioPlayer::warnOnce(const std::string& file, const std::string& why) {
-    if (_warned.insert(file).second) std::fprintf(stderr, "glintra: sound \"%s\": %s\n", file.c_str(), why.c_str());
+    if (_warned.insert(file).second) logWarning("sound", "\"%s\": %s", file.c_str(), why.c_str());
 }
 
 SoundBytes OpenALAudioPlayer::readFile(const std::string& file, const char* what) {
@@ -450,7 +451,7 @@ void OpenALAudioPlayer::resumeAll() {
 std::unique_ptr<AudioPlayer> createBestAudioPlayer(OpenALAudioPlayer::Resolver resolver, const char* deviceName) {
     if (auto player = OpenALAudioPlayer::create(std::move(resolver), deviceName)) return player;
     static std::atomic<bool> told{false};
-    if (!told.exchange(true)) std::fprintf(stderr, "glintra: no sound device could be opened; playing without sound\n");
+    if (!told.exchange(true)) logWarning("sound", "no sound device could be opened; playing without sound");
     return createSilentAudioPlayer();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include "engine/Log.h"
 
 namespace engine::sdl {
 
@@ -19,9 +20,9 @@ void warnOnce(bool& flag, const char* what, bool sdlError = true) {
     if (flag) return;
     flag = true;
     if (sdlError)
-        std::fprintf(stderr, "glintra: renderer: %s (%s)\n", what, SDL_GetError());
+        engine::logError("renderer", "%s (%s)", what, SDL_GetError());
     else
-        std::fprintf(stderr, "glintra: renderer: %s\n", what);
+        engine::logError("renderer", "%s", what);
 }
 bool gWarnUpload = false, gWarnLayer = false, gWarnRead = false, gWarnUnbalanced = false;
 

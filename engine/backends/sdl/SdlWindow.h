@@ -17,7 +17,7 @@
 namespace engine::sdl {
 
 struct WindowConfig {
-    std::string title = "Glintra";
+    std::string title;
     int frameWidth = 640;    // the device frame the game sees
     int frameHeight = 1136;
     bool offscreen = false;

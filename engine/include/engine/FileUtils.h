@@ -20,6 +20,9 @@ namespace engine {
 // leaves the old file alone) on any failure; *error gets the reason when given.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size,
                          std::string* error = nullptr);
+// Removes the temporary files of writeFileAtomically(path) that writers which are no
+// longer running (killed half-way) left behind; those of live processes stay.
+void removeStaleTemporaries(const std::string& path);
 
 class FileUtils {
 public:
@@ -58,10 +61,14 @@ public:
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath);
     bool writeStringToFile(std::string_view data, const std::string& fullPath);
 
-    // The folder for settings, downloads and pictures; always ends with '/'.
-    // Default: $XDG_DATA_HOME/glintra/ or ~/.local/share/glintra/. Created if missing.
+    // The folder for settings, downloads and pictures; always ends with '/'. The host
+    // sets it; until then it is "engine-<uid>/" in the system's temporary folder.
+    // Created if missing.
     std::string getWritablePath() const;
     bool setWritablePath(const std::string& dir);
+    // The per-user data folder of the application called `appName`, ending with '/':
+    // $XDG_DATA_HOME/<appName>/, else ~/.local/share/<appName>/, else /tmp/<appName>-<uid>/.
+    static std::string userDataFolder(const std::string& appName);
 
     // A plain file name that stays inside a folder when appended to it: not empty, at
     // most 255 bytes, no '/', '\\', "..", NUL or other control character, and no

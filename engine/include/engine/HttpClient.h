@@ -9,6 +9,9 @@
 // A transfer that completed is a success whatever its status code; a transfer that
 // got no complete reply (refused, timed out, body too large, bad TLS certificate...)
 // fails with response code -1.
+//
+// A request whose owner (HttpRequest::setOwner) has been destroyed is dropped when its
+// answer arrives: the call-back never runs for a screen that has gone.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -34,6 +37,7 @@ struct HttpTransfer {
     int totalTimeoutSeconds = 30;
     size_t maxBodySize = 8u << 20;
     bool immediate = false;  // sendImmediate(): not held back by the parallel limit
+    std::string userAgent;   // empty: no User-Agent header
 };
 
 struct HttpTransferResult {
@@ -79,8 +83,10 @@ public:
 
     // The client keeps the request until its answer is delivered (or dropped).
     void send(HttpRequest* request);
+    void send(const RefPtr<HttpRequest>& request) { send(request.get()); }
     // Starts the transfer at once instead of waiting for a free slot.
     void sendImmediate(HttpRequest* request);
+    void sendImmediate(const RefPtr<HttpRequest>& request) { sendImmediate(request.get()); }
 
     void setTimeoutForConnect(int seconds);  // default 10
     int getTimeoutForConnect() const { return _connectTimeout; }
@@ -89,6 +95,9 @@ public:
     // Larger bodies fail the request with code -1. Default 8 MiB.
     void setMaxBodySize(size_t bytes) { _maxBodySize = bytes; }
     size_t getMaxBodySize() const { return _maxBodySize; }
+    // The User-Agent header of the requests sent from now on; none by default.
+    void setUserAgent(std::string agent) { _userAgent = std::move(agent); }
+    const std::string& getUserAgent() const { return _userAgent; }
 
     // Replaces the transport (the default is created on first send). Transfers still
     // running on the old one are dropped without an answer.
@@ -116,6 +125,7 @@ private:
     int _connectTimeout = 10;
     int _totalTimeout = 30;
     size_t _maxBodySize = 8u << 20;
+    std::string _userAgent;
     bool _dispatching = false;
     bool _destroyRequested = false;
 };

@@ -39,12 +39,19 @@ public:
     void setUserData(void* data) { _userData = data; }
     void* getUserData() const { return _userData; }
 
+    // The object the answer is for (a screen, say), held weakly: once it is destroyed the
+    // answer is dropped before the call-back runs. Without an owner the answer always comes.
+    void setOwner(Ref* owner) { _owner = owner; _hasOwner = owner != nullptr; }
+    bool isOwnerGone() const { return _hasOwner && _owner.expired(); }
+
 private:
     std::string _url;
     Type _type = Type::GET;
     std::string _tag;
     ResponseCallback _callback;
     void* _userData = nullptr;
+    WeakPtr<Ref> _owner;
+    bool _hasOwner = false;
 };
 
 }  // namespace engine

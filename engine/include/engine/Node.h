@@ -28,8 +28,9 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     template <class T> T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
-    // Children in drawing order (sorted by z-order, ties by arrival).
-    const std::vector<RefPtr<Node>>& getChildren() const;
+    // A snapshot of the children in drawing order (z-order, ties by arrival). Walking it
+    // is safe while call-backs add, remove or reorder children; they show in the next one.
+    std::vector<RefPtr<Node>> getChildren() const { return _children; }
     size_t getChildrenCount() const { return _children.size(); }
     Node* getParent() const { return _parent; }
 
@@ -152,12 +153,11 @@ public:
 protected:
     // For drawing code that shows a node for one visit: no redraw is asked for.
     static void setVisibleWhileDrawing(Node* node, bool visible) { node->_visible = visible; }
-    void sortChildrenIfNeeded() const;
     void insertChild(Node* child, int z);
+    void placeChild(RefPtr<Node> child);
     void detachChild(Node* child, bool cleanup);
 
-    mutable std::vector<RefPtr<Node>> _children;
-    mutable bool _childrenDirty = false;
+    std::vector<RefPtr<Node>> _children;  // always in drawing order
     Node* _parent = nullptr;
     int _tag = -1;
     std::string _name;

@@ -2,6 +2,10 @@
 // Intrusive reference counting. create() functions hand out RefPtr<T>; there is
 // no autorelease pool. A parent node holds its children, and the scheduler and the
 // action manager hold the nodes they drive.
+//
+// A RefPtr never turns into a raw pointer by itself: `Node* n = Node::create();` does not
+// compile, because the handle would free the node at the end of the line. Call get() where
+// a raw pointer is wanted, on a handle that outlives its use.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -59,9 +63,13 @@ public:
     T* operator->() const { return _p; }
     T& operator*() const { return *_p; }
     explicit operator bool() const { return _p != nullptr; }
-    operator T*() const { return _p; }
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& o) noexcept { std::swap(_p, o._p); }
+
+    template <class U>
+    bool operator==(const RefPtr<U>& o) const { return _p == o.get(); }
+    bool operator==(const T* p) const { return _p == p; }
+    bool operator==(std::nullptr_t) const { return _p == nullptr; }
 
 private:
     T* _p = nullptr;

@@ -4,8 +4,7 @@
 // Font names map onto a chain of font files, tried character by character:
 //   - a font file named by the font name itself ("fonts/Foo.ttf") when FileUtils finds it;
 //   - a bundled "fonts/SystemFont.ttf" (or "fonts/SystemFont-Bold.ttf") when present;
-//   - DejaVu Sans (Latin, Greek, Cyrillic), regular or bold;
-//   - Droid Sans Fallback and WenQuanYi Micro Hei (Chinese, Japanese, Korean).
+//   - the font files of the platform, which the host passes in (setSystemFontChain).
 // Names containing "Bold" ("Helvetica-Bold") take the bold chain; fallback fonts
 // without a bold face are emboldened. Every other name ("Helvetica") takes the regular
 // chain. A character no font has is drawn with the first font (its missing-glyph box).
@@ -58,8 +57,8 @@ Size measureSystemText(const SystemTextSpec& spec);
 bool systemFontHasGlyph(char32_t cp, bool bold = false);
 // The font files of the chain that exist, in the order they are tried.
 std::vector<std::string> systemFontChain(bool bold = false);
-// Replaces the built-in chains (tests, or a platform with other fonts). Empty lists
-// restore the built-in ones. Closes the fonts that are open.
+// The platform's font files, tried in order after the named and the bundled font; none
+// until the host sets them. Files that are missing are skipped. Closes the open fonts.
 void setSystemFontChain(std::vector<std::string> regular, std::vector<std::string> bold);
 // Closes every open font file (they reopen on demand).
 void releaseSystemFonts();
