@@ -3,6 +3,7 @@
 #              which also treats any warning in the project's own code as an error, and a
 #              short run of each fuzzer)
 # make fuzz  - a long run of each fuzzer (FUZZ_RUNS inputs each)
+# make bench - the speed benchmarks, then the game in a window under Xvfb (CPU, frames, memory)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
