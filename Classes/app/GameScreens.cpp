@@ -1,5 +1,7 @@
 #include "app/GameScreens.h"
 
+#include "app/GameApp.h"
+
 #include "classic/PlayScene.h"
 #include "combo/ComboScene.h"
 #include "combo/GameOverScene.h"
@@ -14,4 +16,5 @@ void registerGameScreens() {
     registerMenuScreens();
     registerRewardOffer();
     registerSocialGlue();
+    registerCampaigns();
 }

@@ -180,6 +180,13 @@ void PlayScene::tryAgainCallback(Ref* sender, bool passed, bool revived) {
     _isDialogAnswered = true;
     if (_dialogMainButton) _dialogMainButton->setEnabled(false);
     if (_reviveButton) _reviveButton->setEnabled(false);
+    if (!revived && GameApp::shared()->checkWetherPushAndRateApp(passed, _currentLevel, this, kGameModeClassic)) {
+        // The rate prompt is up; once it closes the same button goes on (the prompt does
+        // not come back in this version).
+        _isDialogAnswered = false;
+        if (_dialogMainButton) _dialogMainButton->setEnabled(true);
+        return;
+    }
     SceneDirectory& screens = SceneDirectory::shared();
     if (passed && screens.rewardOfferWanted && screens.rewardOfferLayer && screens.rewardOfferWanted(kGameModeClassic)) {
         if (RefPtr<Node> offer = screens.rewardOfferLayer(this, kGameModeClassic, _currentLevel)) {
