@@ -192,8 +192,9 @@ TEST_F(CampaignTest, DailyShareBonusPaysOnceADayForTheRightPlatform) {
     EXPECT_EQ(coins(settings::kSilverCoinsCountKey), 15);
     EXPECT_EQ(screen->dailyInfoRemoved, 1);
     for (const auto& f : flushes.snapshots())
-        if (coins::decodeCoinCount(f.at(settings::kSilverCoinsCountKey)) == 15)
+        if (coins::decodeCoinCount(f.at(settings::kSilverCoinsCountKey)) == 15) {
             EXPECT_EQ(f.at(settings::kDailyShareTodayGetKey), "true") << "no grant without its mark";
+        }
     // The next day it pays again; during a fade the screen is not told, and nothing breaks.
     engine::setCurrentTimeOverride(1798000000 + 86400);
     startFade();
