@@ -1,5 +1,6 @@
 #include "GameHost.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -117,6 +118,18 @@ bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window,
                 return false;
             }
             break;
+        case ScriptCommand::Kind::Settings: {
+            const fs::path stored = fs::path(FileUtils::getInstance()->getWritablePath()) / "settings.json";
+            std::ifstream in(stored, std::ios::binary);
+            std::stringstream text;
+            if (in) text << in.rdbuf();
+            if (!writeFile(c.text, text.str())) {
+                err << "glintra: could not write the settings copy " << c.text << "\n";
+                return false;
+            }
+            break;
+        }
+        case ScriptCommand::Kind::Kill: ::kill(::getpid(), SIGKILL); break;
         case ScriptCommand::Kind::Quit: return true;
         }
         if (framesLeft && Director::getInstance()->getTotalFrames() >= uint64_t(*framesLeft)) return true;

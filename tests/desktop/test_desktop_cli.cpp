@@ -100,6 +100,16 @@ TEST(Script, ParsesCommandsAndReportsTheBadLine) {
     }
 }
 
+TEST(Script, CopiesOfTheSettingsAndAKill) {
+    ScriptParse ok = parseScript("settings s.json\nkill\n");
+    ASSERT_TRUE(ok.ok) << ok.error;
+    ASSERT_EQ(ok.commands.size(), 2u);
+    EXPECT_EQ(ok.commands[0].kind, ScriptCommand::Kind::Settings);
+    EXPECT_EQ(ok.commands[0].text, "s.json");
+    EXPECT_EQ(ok.commands[1].kind, ScriptCommand::Kind::Kill);
+    for (const char* bad : {"settings\n", "settings a b\n", "kill now\n"}) EXPECT_FALSE(parseScript(bad).ok) << bad;
+}
+
 TEST(GlintraProgram, BadCommandLinesExitWithCodeTwo) {
     fs::path d = tempDir("bad");
     std::ofstream(d / "bad.txt") << "wait 1\nfly away\n";
