@@ -18,7 +18,7 @@ constexpr int kBoomParticleZ = 5000;
 }
 
 bool PlayScene::onBoardTouchBegan(Touch* touch, Event* event) {
-    if (_isFrozen) return true;
+    if (classic::holdsTouches(_phase)) return true;
     if (!checkAllShiftingOver()) return true;
     const Vec2 point = _boardLayer->convertToNodeSpace(touch->getLocation());
     for (int row = 0; row < _rows; ++row) {
@@ -49,7 +49,6 @@ void PlayScene::handleVelmoraFunc(TSprite* star, const Vec2& point) {
         if (star->_isSelected) return;  // its group is popping
         if (!checkAllMatchedStar(star, true)) return;
         _boomPitch = classic::kPopPitchStart;
-        _isEndLevelBooming = false;
         removeTipCircleIfNeeded();
         _lastTouchPoint = point;
         handleBoomingStar();
@@ -63,7 +62,6 @@ void PlayScene::handleVelmoraFunc(TSprite* star, const Vec2& point) {
     }
     // A second tap on the shown group pops exactly that group.
     _boomPitch = classic::kPopPitchStart;
-    _isEndLevelBooming = false;
     removeTipCircleIfNeeded();
     checkAllMatchedStar(star, false);
     checkAllMatchedStar(star, true);
@@ -211,7 +209,8 @@ void PlayScene::handleBoomingStar() {
 void PlayScene::starBoomBeginCall(TSprite* star) {
     RefPtr<TSprite> keep(star);
     float pitch = 1.0f;
-    if (!_isEndLevelBooming) pitch = classic::advancePopPitch(_boomPitch);
+    // The rest stars of an ended level blow up at one pitch.
+    if (!classic::isLevelEnded(_phase)) pitch = classic::advancePopPitch(_boomPitch);
     explodeStar(star, pitch);
     checkWetherBoomOverThenPrepareStarDrop();
 }

@@ -46,9 +46,8 @@ void PlayScene::removeAllStars() {
 
 void PlayScene::handleStarDropAtGameInit() {
     prepareGameInit();
-    _isEndLevelBooming = false;
     // No touches while the board falls in; the last star to land lets them through.
-    _isFrozen = true;
+    advancePhase(classic::PhaseEvent::DropInStarts);
     removeAllStars();
     computeCellPositions();
     const classic::NewBoard drawn = classic::drawNewBoard(kArc4Random);
@@ -81,7 +80,7 @@ void PlayScene::starInitDropOver(TSprite* star) {
     star->_isDropping = false;
     for (const StarCell& cell : _starCells)
         if (cell.star && cell.star->_isDropping) return;
-    _isFrozen = false;
+    advancePhase(classic::PhaseEvent::DropInLanded);
     // A new board is saved as soon as it has landed, and a board without a single group
     // ends its level instead of waiting for a touch that can do nothing.
     checkWetherGameOverOrSaveGameStatus();
@@ -222,8 +221,7 @@ void PlayScene::checkBlankVolumn(bool checkEndWhenNoBlank) {
     if (!isAllStarMovingOver()) return;
     for (int column = 0; column < _columns; ++column) {
         if (!checkCurrentVolumnWetherBlank(column)) continue;
-        if (!_isFrozen) _isFrozenForCollapse = true;
-        _isFrozen = true;
+        advancePhase(classic::PhaseEvent::ColumnEmptied);
         scheduleOnce([this](float dt) { handleWetherAnyBlankVolumnAfter(dt); }, 0.01f,
                      "PlayScene::handleWetherAnyBlankVolumnAfter");
         return;
@@ -233,10 +231,9 @@ void PlayScene::checkBlankVolumn(bool checkEndWhenNoBlank) {
 
 void PlayScene::handleWetherAnyBlankVolumnAfter(float dt) {
     // Touches come back now; they stay blocked while a column moves (see onBoardTouchBegan).
-    // Clearing the flag first keeps a level that ends right here frozen, and a board that
-    // something else froze meanwhile stays frozen.
-    if (_isFrozenForCollapse) _isFrozen = false;
-    _isFrozenForCollapse = false;
+    // Giving them back first keeps a level that ends right here held, and a board that
+    // something else held meanwhile stays held.
+    advancePhase(classic::PhaseEvent::ColumnsClosed);
     const std::vector<classic::ColumnShift> plan = classic::planColumnCollapse(currentBoard());
     bool moved = false;
     for (const classic::ColumnShift& shift : plan) {
