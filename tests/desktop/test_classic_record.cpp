@@ -10,13 +10,10 @@
 // A failing run leaves what it saw next to the binary, as <name>.actual.txt.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,28 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "GlintraProgram.h"
 #include "app/CoinCodec.h"
 
 namespace fs = std::filesystem;
+using namespace glintra::testsupport;
 
 namespace {
 
-std::string binary() {
-    const char* b = std::getenv("GLINTRA_BINARY");
-    return b && *b ? b : GLINTRA_BINARY_PATH;
-}
-
-int run(const std::string& args) {
-    const int status = std::system((binary() + " " + args + " > /dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+// The exit status of a run of the program; -1 for one that was killed.
+int run(const std::string& args) { return runGlintra(args, RunSettings().dropStderr()).code; }
 
 std::string readGzip(const fs::path& p) {
     std::string out;
@@ -102,8 +87,8 @@ struct Preset {
 
 // One recorded game. Steps, one a line of script, with these of the recorder's own:
 //   cell C R        a tap on the centre of cell (C, R), column 0 at the left, row 0 at the bottom
-//   sweep           a tap on every cell, row by row from the bottom (two taps a cell in the
-//                   double-tap mode), a snapshot after every 25 cells
+//   sweep [F L]     a tap on every cell (cells F to L), row by row from the bottom (two
+//                   taps a cell in the double-tap mode), a snapshot after every 25th cell
 //   snap            a snapshot: the node dump and a copy of the stored settings
 //   restart SEED    the run quits (or was killed) and a new one starts on the same data
 struct Recording {
@@ -143,10 +128,12 @@ const std::vector<Recording>& recordings() {
          concat({{"wait 5", "cell 0 0", "wait 0.3", "snap", "cell 5 5", "wait 0.3", "snap", "cell 5 5", "wait 0.2",
                   "snap", "wait 3", "snap"},
                  repeat(3, {"sweep", "wait 4", "snap"})})},
-        // The pause button's note, then level 1 passed: the pass dialog and its next level.
-        {"PassDialogPhone", 1, 8, "640x1136", {},
-         concat({{"wait 5", "tap-tag 1000/799/1010/1010", "wait 0.5", "snap", "wait 3", "snap"},
-                 repeat(6, {"sweep", "wait 4", "snap"}), {kDialogMain, "wait 1", "snap", "wait 5", "snap"}})},
+        // The pause button's note, then level 1 passed on the 27th tap of the third sweep:
+        // the rest stars, the bonus, the pass dialog and its next level.
+        {"PassDialogPhone", 1, 1, "640x1136", {},
+         {"wait 5", "tap-tag 1000/799/1010/1010", "wait 0.5", "snap", "wait 3", "snap", "sweep", "sweep", "sweep 0 26",
+          "wait 0.5", "snap", "wait 1.5", "snap", "wait 2", "snap", "wait 2", "snap", "wait 3", "snap", kDialogMain,
+          "wait 1", "snap", "wait 5", "snap"}},
         // Level 1 failed: the new-record overlay, the game-over dialog, a revive with golden
         // coins, and the level played on.
         {"FailReviveTall", 1, 3, "1080x1920", {{"kGoldenCoinsCountKey", "text", coins::encodeCoinCount(20)}},
@@ -176,6 +163,8 @@ const std::vector<Recording>& recordings() {
     };
     return all;
 }
+
+void PrintTo(const Recording& rec, std::ostream* os) { *os << rec.name; }
 
 class ClassicRecord : public ::testing::TestWithParam<Recording> {};
 
@@ -223,7 +212,9 @@ std::string record(const Recording& rec, const fs::path& dir) {
             words >> c >> r;
             script += tapCell(c, r);
         } else if (cmd == "sweep") {
-            for (int i = 0; i < 100; ++i) {
+            int first = 0, last = 99;
+            words >> first >> last;
+            for (int i = first; i <= last; ++i) {
                 for (int t = 0; t < rec.clickMode; ++t) script += tapCell(i % 10, i / 10) + "wait 0.1\n";
                 if (i % 25 == 24) snap();
             }
@@ -255,11 +246,8 @@ std::string firstDifference(const std::string& want, const std::string& got) {
 
 TEST_P(ClassicRecord, TheRunMatchesItsRecording) {
     const Recording& rec = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("glintra-record-" + std::string(rec.name) + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string got = record(rec, dir);
-    fs::remove_all(dir);
+    const TempDir dir("record-" + std::string(rec.name));
+    const std::string got = record(rec, dir.path());
 
     const fs::path reference = fs::path(GLINTRA_SOURCE_DIR) / "tests/desktop/classic_record" / (std::string(rec.name) + ".txt.gz");
     if (const char* w = std::getenv("GLINTRA_RECORD_WRITE"); w && *w == '1') {
@@ -270,7 +258,7 @@ TEST_P(ClassicRecord, TheRunMatchesItsRecording) {
     const std::string want = readGzip(reference);
     ASSERT_FALSE(want.empty()) << "no recording at " << reference;
     if (got != want) {
-        const fs::path actual = fs::path(binary()).parent_path() / (std::string(rec.name) + ".actual.txt");
+        const fs::path actual = fs::path(glintraBinary()).parent_path() / (std::string(rec.name) + ".actual.txt");
         std::ofstream(actual, std::ios::binary) << got;
         ADD_FAILURE() << rec.name << " differs from its recording at " << firstDifference(want, got)
                       << "\nthe whole run is in " << actual;
