@@ -94,7 +94,6 @@ public:
     void handleSelectedStar();
     void bounceToSourcePos(TSprite* star);
     bool checkAllMatchedStar(TSprite* star, bool flag);
-    bool checkWetherStarMatched(TSprite* star, StarArray* array, bool flag);
     void resetStarArraySelected();
     void handleBoomingStar();
     int getBoomingStarCount();

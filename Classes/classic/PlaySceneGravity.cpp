@@ -120,11 +120,7 @@ void PlayScene::resumeCurrentLevel() {
 
 // ---- gravity ----
 
-bool PlayScene::checkCurrentVolumnWetherBlank(int column) {
-    for (int row = 0; row < _rows; ++row)
-        if (cellOf(column, row).star) return false;
-    return true;
-}
+bool PlayScene::checkCurrentVolumnWetherBlank(int column) { return classic::isColumnEmpty(currentBoard(), column); }
 
 void PlayScene::checkWetherNeedStarDrop() {
     bool anyBlankColumn = false;
@@ -276,14 +272,6 @@ bool PlayScene::checkAllShiftingOver() {
     return true;
 }
 
-bool PlayScene::isAnyMatchedStarsExist() {
-    for (int row = 0; row < _rows; ++row)
-        for (int column = 0; column < _columns; ++column)
-            if (TSprite* s = cellOf(column, row).star.get(); s && checkWetherStarMatched(s, nullptr, true)) return true;
-    return false;
-}
+bool PlayScene::isAnyMatchedStarsExist() { return classic::isAnyMatchedStarsExist(currentBoard()); }
 
-int PlayScene::getRestStarCount() {
-    return static_cast<int>(std::count_if(_starCells.begin(), _starCells.end(),
-                                          [](const StarCell& c) { return c.star != nullptr; }));
-}
+int PlayScene::getRestStarCount() { return classic::getRestStarCount(currentBoard()); }
