@@ -137,15 +137,13 @@ void PlayScene::checkWetherNeedStarDrop() {
             anyBlankColumn = true;
             continue;
         }
-        int empty = 0;
         bool lowestSeen = false;
-        for (int row = 0; row < _rows; ++row) {
+        const stargrid::ColumnFallPlan falls =
+            stargrid::planColumnFalls(_rows, [&](int row) { return cellOf(column, row).star != nullptr; });
+        for (const stargrid::ColumnFall& fall : falls.falls) {
+            const int row = fall.fromRow;
+            const int empty = fall.rows;
             TSprite* s = cellOf(column, row).star.get();
-            if (!s) {
-                ++empty;
-                continue;
-            }
-            if (empty == 0) continue;
             // A star still falling from an earlier move in an untouched column keeps falling.
             if (!_boomStarPosXGroup[static_cast<size_t>(column)] && s->_isDropping) continue;
             RefPtr<TSprite> star(s);
