@@ -5,14 +5,19 @@
 // board without groups ends the level: the stars left cost bonus points, the result is
 // stored, and the run goes on with the next level or starts again at level 1.
 //
+// What the screen is doing is one phase value (classic/ClassicPhase.h has the diagram and
+// the transition table; PlayScenePhase.cpp is the one place it changes). The board's rules
+// are asked of the pure model in classic/ClassicBoard.h; the screen drives the nodes.
+//
 // The work is split by concern: PlayScene.cpp (building the screen, level start),
-// PlaySceneBoard.cpp (touches, groups, popping), PlaySceneGravity.cpp (new and restored
-// boards, falls, the column collapse), PlaySceneHint.cpp (the idle hint),
-// PlaySceneScore.cpp (points, labels, progress), PlaySceneLevelEnd.cpp (the end test,
-// saving, pass or fail, rest stars, bonus and coins), PlaySceneIntro.cpp (the level
-// introduction and the top-bar tips), PlaySceneLevelFlow.cpp (the level-over panel, the
-// new-record overlay, next level, retry, revive, leaving) and PlaySceneDialogs.cpp (the
-// pass and game-over dialog).
+// PlayScenePhase.cpp (the phase and the holds of the board), PlaySceneBoard.cpp (touches,
+// groups, popping), PlaySceneGravity.cpp (new and restored boards, falls, the column
+// collapse), PlaySceneHint.cpp (the idle hint), PlaySceneScore.cpp (points, labels,
+// progress), PlaySceneLevelEnd.cpp (the end test, saving, pass or fail, rest stars, bonus
+// and coins), PlaySceneIntro.cpp (the level introduction and the top-bar tips),
+// PlaySceneLevelFlow.cpp (the level-over panel, the new-record overlay, next level, retry,
+// revive, leaving), PlaySceneDialogs.cpp (the pass and game-over dialog) and the props in
+// PlaySceneProps*.cpp, PlaySceneRocket.cpp, PlaySceneMagicStar.cpp, PlaySceneMagicStick.cpp.
 #include <array>
 #include <cstdint>
 #include <memory>
