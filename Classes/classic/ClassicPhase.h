@@ -1,13 +1,14 @@
 #pragma once
 // The phase of the Classic screen: one value for what the screen is doing, and the one
 // table of its transitions. What runs beside the phase keeps its own field on the screen
-// (an armed prop, a prop at work, the idle hint, the score counting up).
+// (an armed prop, a prop at work, the idle hint, the score counting up, the way out to
+// the menu, which can start in any phase).
 //
 //   Intro ──(board falls in)──> DroppingIn ──(last star lands)──> Playing
 //   Intro ──(saved board back)──────────────────────────────────> Playing
 //   Playing ──(an empty column)──> Collapsing ──(columns close up)──> Playing
 //   Playing / Intro / DroppingIn / Collapsing ──(hold)──> Held ──(release)──> Playing
-//   Playing ──(no group left)──> LevelOver ──(dialog)──> Dialog
+//   Playing, Held, Collapsing ──(no group left)──> LevelOver ──(dialog up)──> Dialog
 //   Dialog ──(next level or retry)──> Answered ──(next level begins)──> NextIntro
 //   Dialog ──(revive paid)──> Reviving ──(coins landed)──> Answered ──> NextIntro
 //   NextIntro ──(board falls in)──> DroppingIn;  NextIntro ──(saved board back)──> Playing

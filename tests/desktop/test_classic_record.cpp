@@ -156,9 +156,10 @@ const std::vector<Recording>& recordings() {
         {"MagicStickTall", 1, 6, "1080x1920", {},
          {"wait 5", kMagicStick, "wait 0.5", "snap", "wait 1", "snap", "wait 2", "snap", "wait 4", "snap", "sweep",
           "wait 4", "snap"}},
-        // A run killed after a pop and again in the middle of one; the next runs resume.
+        // A run killed after a pop and one killed in the middle of a pop of six; the next runs
+        // resume from what was stored.
         {"KillResumePhone", 1, 7, "640x1136", {},
-         {"wait 5", "sweep", "wait 4", "snap", "kill", "restart 70", "wait 0.5", "snap", "wait 5", "snap", "cell 0 1",
+         {"wait 5", "sweep", "wait 4", "snap", "kill", "restart 70", "wait 0.5", "snap", "wait 5", "snap", "cell 6 1",
           "wait 0.15", "snap", "kill", "restart 71", "wait 5", "snap", "sweep", "wait 4", "snap"}},
     };
     return all;
