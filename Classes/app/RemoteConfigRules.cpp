@@ -84,7 +84,7 @@ std::string lastPathComponent(std::string_view url) {
 }
 
 std::string slice(std::string_view text, size_t first, size_t length) {
-    if (first > text.size() || text.size() - first < length) return {};
+    if (first >= text.size()) return {};
     return std::string(text.substr(first, length));
 }
 

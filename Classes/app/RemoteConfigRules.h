@@ -34,8 +34,8 @@ bool isTrustedPeerAddress(std::string_view url, bool allowLoopbackHttp);
 // The text after the last '/' or '\\' (the whole text when there is none).
 std::string lastPathComponent(std::string_view url);
 
-// The slice of a packed text from `first`, `length` characters long; empty when the text
-// is too short to hold it.
+// The slice of a packed text from `first`, at most `length` characters long; empty when
+// the text ends before `first` ("1120" from 2 for 4 is "20").
 std::string slice(std::string_view text, size_t first, size_t length);
 
 // ---- JSON ----
