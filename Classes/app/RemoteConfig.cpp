@@ -18,9 +18,9 @@ using engine::UserDefault;
 namespace rc = remote_config;
 
 namespace {
-constexpr const char* kConfigTag = "kRequestTypeTagConfigData";
-constexpr const char* kBonusTag = "kRequestTypeTagBonusData";
-constexpr const char* kRewardTag = "kRequestTypeTagRewardData";
+constexpr const char* kConfigTag = rc::kRequestTypeTagConfigData;
+constexpr const char* kBonusTag = rc::kRequestTypeTagBonusData;
+constexpr const char* kRewardTag = rc::kRequestTypeTagRewardData;
 constexpr const char* kUserAgent = "Glintra";
 
 UserDefault* store() { return UserDefault::getInstance(); }
@@ -45,6 +45,7 @@ void GameApp::requestURL(const std::string& url, engine::HttpRequest::ResponseCa
     request->setUrl(url);
     request->setTag(tag);
     request->setResponseCallback(std::move(callback));
+    request->setOwner(this);
     engine::HttpClient* client = engine::HttpClient::getInstance();
     client->setUserAgent(kUserAgent);
     client->sendImmediate(request.get());

@@ -52,7 +52,7 @@ void GameApp::onServerDetailFinish(engine::HttpClient*, engine::HttpResponse* re
     engine::HttpRequest* request = response ? response->getHttpRequest() : nullptr;
     if (!request || !response->isSucceed() || response->getResponseCode() != 200) return;
     const std::string& tag = request->getTag();
-    const bool bonus = tag == "kRequestTypeTagBonusData", reward = tag == "kRequestTypeTagRewardData";
+    const bool bonus = tag == rc::kRequestTypeTagBonusData, reward = tag == rc::kRequestTypeTagRewardData;
     if ((!bonus && !reward) || (bonus && _isBonusDataReceived) || (reward && _isRewardDataReceived)) return;
     rapidjson::Document doc;
     if (!rc::parseObject(response->getResponseDataString(), &doc)) return;

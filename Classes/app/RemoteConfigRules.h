@@ -12,6 +12,12 @@
 
 namespace remote_config {
 
+// The tags that requests carry and their reply handlers compare.
+constexpr const char* kRequestTypeTagConfigData = "kRequestTypeTagConfigData";
+constexpr const char* kRequestTypeTagBonusData = "kRequestTypeTagBonusData";
+constexpr const char* kRequestTypeTagRewardData = "kRequestTypeTagRewardData";
+constexpr const char* kRequestTypeTagDateData = "kRequestTypeTagDateData";
+
 // RFC 3986 percent-encoding: letters, digits and "-._~" stay, every other byte becomes
 // %XX (upper-case hex). "My Store&x=1" -> "My%20Store%26x%3D1".
 std::string percentEncode(std::string_view value);

@@ -19,6 +19,7 @@ void asyncDownloadFile(const std::string& url, engine::HttpRequest::ResponseCall
     if (!callback) {
         GameApp* app = GameApp::shared();
         callback = [app](engine::HttpClient* c, engine::HttpResponse* r) { app->onHttpAsynSaveFileRequestCompleted(c, r); };
+        request->setOwner(app);
     }
     request->setResponseCallback(std::move(callback));
     if (fileName) request->setFileName(fileName);

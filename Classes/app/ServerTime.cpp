@@ -19,7 +19,7 @@
 using engine::UserDefault;
 
 namespace {
-constexpr const char* kDateTag = "kRequestTypeTagDateData";
+constexpr const char* kDateTag = remote_config::kRequestTypeTagDateData;
 constexpr int kTimeSources = 3;
 
 void postSwitchState(int state) {
