@@ -1,6 +1,7 @@
 // Launch steps and shutdown work that belong to the network, social and server-time
 // sub-systems.
 #include "app/GameApp.h"
+#include "app/GameHooks.h"
 #include "engine/Application.h"
 #include "engine/HttpClient.h"
 #include "engine/NotificationCenter.h"
@@ -8,7 +9,7 @@
 #include "sound/GameSoundManager.h"
 
 void GameApp::setupKTPlayConfig() {
-    if (setupSocialService) setupSocialService(this);
+    if (const auto& setup = GameHooks::shared().setupSocialService) setup(this);
 }
 
 void GameApp::teardownServices() {

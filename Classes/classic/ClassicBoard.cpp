@@ -21,13 +21,8 @@ ClassicBoard boardFromRows(const std::array<const char*, kBoardRows>& rowsTopFir
     return board;
 }
 
-namespace {
-
-// Neighbour order of the flood fill: left, right, up, down.
-constexpr int kNeighbourDc[4] = {-1, 1, 0, 0};
-constexpr int kNeighbourDr[4] = {0, 0, 1, -1};
-
-}  // namespace
+using stargrid::kNeighbourDc;
+using stargrid::kNeighbourDr;
 
 bool hasSameColorNeighbour(const ClassicBoard& board, int column, int row) {
     const int color = board.at(column, row);
@@ -42,24 +37,13 @@ std::vector<Cell> findGroup(const ClassicBoard& board, int column, int row) {
     const int color = board.at(column, row);
     if (color == kStarColorNone) return {};
 
+    const std::vector<Cell> visited = stargrid::floodFill(
+        kBoardColumns, kBoardRows, {column, row}, [&](int c, int r) { return board.at(c, r) == color; });
     std::array<bool, kBoardCells> selected{};
-    std::vector<Cell> stack;
-    stack.reserve(10);
-    stack.push_back({column, row});
-    selected[cellIndex(column, row)] = true;
-    while (!stack.empty()) {
-        const Cell s = stack.back();
-        stack.pop_back();
-        for (int k = 0; k < 4; ++k) {
-            const int c = s.column + kNeighbourDc[k];
-            const int r = s.row + kNeighbourDr[k];
-            if (board.at(c, r) != color || selected[cellIndex(c, r)]) continue;
-            selected[cellIndex(c, r)] = true;
-            stack.push_back({c, r});
-        }
-    }
+    for (const Cell& cell : visited) selected[cellIndex(cell.column, cell.row)] = true;
 
     std::vector<Cell> group;
+    group.reserve(visited.size());
     for (int index = 0; index < kBoardCells; ++index) {
         if (selected[index]) group.push_back(cellAt(index));
     }
@@ -103,15 +87,11 @@ GravityPlan planGravity(const ClassicBoard& board) {
             plan.hasEmptyColumn = true;
             continue;
         }
-        int empty = 0;
+        const stargrid::ColumnFallPlan columnPlan =
+            stargrid::planColumnFalls(kBoardRows, [&](int row) { return board.hasStar(column, row); });
         bool lowestSeen = false;
-        for (int row = 0; row < kBoardRows; ++row) {
-            if (!board.hasStar(column, row)) {
-                ++empty;
-                continue;
-            }
-            if (empty == 0) continue;
-            StarFall fall{{column, row}, {column, row - empty}, empty, false};
+        for (const stargrid::ColumnFall& columnFall : columnPlan.falls) {
+            StarFall fall{{column, columnFall.fromRow}, {column, columnFall.toRow}, columnFall.rows, false};
             if (!lowestSeen) {
                 lowestSeen = true;
                 const bool sameAsEarlier =
@@ -205,21 +185,6 @@ NewBoard drawNewBoard(const RandomSource& random) {
     result.startOffsets = drawStartOffsets(random);
     result.board = drawBoardColors(random);
     return result;
-}
-
-std::vector<int> createRandomNumberInArray(int n, int count, const RandomSource& random) {
-    if (count <= 0 || n <= 0) return {};
-    n = std::min(n, count);
-    std::vector<int> list(static_cast<size_t>(count));
-    std::iota(list.begin(), list.end(), 0);
-    std::vector<int> out;
-    out.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const int j = i + static_cast<int>(random() % static_cast<uint32_t>(count - i));
-        std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
-        out.push_back(list[static_cast<size_t>(i)]);
-    }
-    return out;
 }
 
 CellLayout makeCellLayout(float starWidth, float starHeight, float visibleWidth,

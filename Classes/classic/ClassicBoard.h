@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "app/StarGrid.h"
 
 namespace classic {
 
@@ -17,13 +18,9 @@ constexpr int kBoardCells = kBoardColumns * kBoardRows;
 constexpr int kColorCount = 5;
 
 // A 32-bit random number, as arc4random() gives it.
-using RandomSource = std::function<uint32_t()>;
+using stargrid::RandomSource;
 
-struct Cell {
-    int column = 0;
-    int row = 0;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
+using stargrid::Cell;
 
 // Cell index = column + row x 10; column 0 on the left, row 0 at the bottom.
 constexpr int cellIndex(int column, int row) { return column + row * kBoardColumns; }
@@ -62,7 +59,9 @@ bool hasSameColorNeighbour(const ClassicBoard& board, int column, int row);
 std::vector<Cell> findGroup(const ClassicBoard& board, int column, int row);
 
 // A group pops when it has two or more stars.
-inline bool isPoppable(const std::vector<Cell>& group) { return group.size() >= 2; }
+inline bool isPoppable(const std::vector<Cell>& group) {
+    return stargrid::isPoppableGroup(group.size(), stargrid::kClassicMinimumGroup);
+}
 
 // isAnyMatchedStarsExist: some group of two or more stars is left.
 bool isAnyMatchedStarsExist(const ClassicBoard& board);
@@ -142,9 +141,8 @@ struct NewBoard {
 // A new board as handleStarDropAtGameInit draws it: first all start offsets, then all colours.
 NewBoard drawNewBoard(const RandomSource& random);
 
-// n distinct numbers of 0..count-1 by a partial Fisher-Yates shuffle of the list
-// 0..count-1 (createRandomNumberInArray); n = count gives a random permutation.
-std::vector<int> createRandomNumberInArray(int n, int count, const RandomSource& random);
+// n distinct numbers of 0..count-1 (createRandomNumberInArray, shared with the Combo board).
+using stargrid::createRandomNumberInArray;
 
 // ---- layout ----
 

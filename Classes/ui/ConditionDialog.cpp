@@ -27,11 +27,8 @@ void freeze(Node* sceneLayer, bool frozen) {
 }
 }  // namespace
 
-MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuCallback& onBlue,
-                                      const MenuCallback& onYellow, const MenuCallback& onClose,
-                                      const std::string& messageFormat, const char* blueText, const char* yellowText,
-                                      kScreenResolutionTypes resolutionType, MenuTouchScaleDelegate* touchDelegate,
-                                      bool smallText) {
+MenuItemSprite* createConditionDialog(const ConditionDialogDef& def) {
+    Node* sceneLayer = def.sceneLayer;
     if (!sceneLayer) return nullptr;
     RefPtr<Node> keep(sceneLayer);
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kSheetTexture);
@@ -42,7 +39,7 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
     // 1.-2. The dimming layer; it also keeps touches from reaching the screen behind it.
     RefPtr<LayerColor> dim = LayerColor::create(Color4B(0, 0, 0, 0), visible.width, visible.height);
     dim->setPosition(sceneLayer->convertToNodeSpace(director->getVisibleOrigin()));
-    dim->runAction(FadeTo::create(0.1f, darker ? 216 : 165));
+    dim->runAction(FadeTo::create(0.1f, def.darker ? 216 : 165));
     RefPtr<EventListenerTouchOneByOne> blocker = EventListenerTouchOneByOne::create();
     blocker->setSwallowTouches(true);
     blocker->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -66,20 +63,30 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
     // 4. Buttons.
     MenuItemSprite* last = nullptr;
     float messageHeight = 0.605f;
-    auto button = [&](const char* frame, const MenuCallback& cb, const char* text, float textScale, float x, float y,
-                      int tag) {
-        MenuItemSprite* item = addMenuSprite(frame, nullptr, nullptr, cb, background.get(), touchDelegate,
-                                             Vec2(size.width * x, size.height * y), 1, true, true, text, kButtonFont,
-                                             Vec2(), textScale, resolutionType, false, true, tag);
+    auto button = [&](const char* frame, const MenuCallback& cb, const std::string& text, float textScale, float x,
+                      float y, int tag) {
+        MenuItemSprite* item = addMenuSprite({.normalImage = frame,
+                                              .onClick = cb,
+                                              .parent = background.get(),
+                                              .touchDelegate = def.touchDelegate,
+                                              .position = Vec2(size.width * x, size.height * y),
+                                              .depth = 1,
+                                              .text = text,
+                                              .fontFile = kButtonFont,
+                                              .textScale = textScale,
+                                              .resolutionType = def.resolutionType,
+                                              .sizeByPlatform = true,
+                                              .tag = tag});
         if (item) {
             item->setScale(0.95f);
             last = item;
         }
     };
-    if (blueText) {
-        button("DialogButtonBlueAtProgress.png", onBlue, blueText, 0.93f, 0.33f, 0.35f, ui_tags::kConditionBlueButton);
+    if (def.blueText) {
+        button("DialogButtonBlueAtProgress.png", def.onBlue, *def.blueText, 0.93f, 0.33f, 0.35f,
+               ui_tags::kConditionBlueButton);
         MenuItemSprite* blue = last;
-        button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.93f, 0.63f, 0.35f,
+        button("DialogButtonYellowAtProgress.png", def.onYellow, def.yellowText, 0.93f, 0.63f, 0.35f,
                ui_tags::kConditionYellowButton);
         messageHeight = 0.63f;
         // The two buttons stand 30 % of the dialog apart; wider pictures shrink so they do not overlap.
@@ -90,16 +97,16 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
             if (w * item->getScale() > room) item->setScale(room / w);
         }
     } else {
-        button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.85f, 0.5f, 0.325f,
+        button("DialogButtonYellowAtProgress.png", def.onYellow, def.yellowText, 0.85f, 0.5f, 0.325f,
                ui_tags::kConditionYellowButton);
     }
 
     // 5. The message; a format may show the current Classic level with %d.
     const int level = UserDefault::getInstance()->getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey);
-    const std::string message = formatText(messageFormat, {int64_t(level)});
+    const std::string message = formatText(def.messageFormat, {int64_t(level)});
     RefPtr<Label> label = Label::createWithBMFont(kMessageFont, message, TextHAlignment::Center, size.width * 0.8f);
     label->setPosition(size.width / 2, size.height * messageHeight + label->getContentSize().height / 10);
-    if (smallText) label->setScale(0.85f);
+    if (def.smallText) label->setScale(0.85f);
     background->addChild(label.get());
 
     // 6. Decoration.
@@ -109,11 +116,16 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
     }
 
     // 7. The close button.
-    if (onClose) {
-        if (MenuItemSprite* close =
-                addMenuSprite("CloseProgressDialog.png", nullptr, nullptr, onClose, background.get(), touchDelegate,
-                              Vec2(size.width * 0.93f, size.height * 0.88f), 1, true, true, nullptr, nullptr, Vec2(),
-                              1.0f, resolutionType, true, true, 0))
+    if (def.onClose) {
+        if (MenuItemSprite* close = addMenuSprite({.normalImage = "CloseProgressDialog.png",
+                                                   .onClick = def.onClose,
+                                                   .parent = background.get(),
+                                                   .touchDelegate = def.touchDelegate,
+                                                   .position = Vec2(size.width * 0.93f, size.height * 0.88f),
+                                                   .depth = 1,
+                                                   .resolutionType = def.resolutionType,
+                                                   .wobble = true,
+                                                   .sizeByPlatform = true}))
             last = close;
     }
     return last;
