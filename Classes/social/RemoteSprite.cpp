@@ -69,6 +69,9 @@ void RemoteSprite::requestRemoteImage(const std::string& address, const std::str
             showPicture(texture);
             return;
         }
+    // The file is gone or broken: fetch it again and keep it, or it would never come back.
+    _savePath = savePath;
+    _fileName = name;
     download(address);
 }
 

@@ -63,6 +63,11 @@ TEST_F(RemoteSpriteTest, TheSavedPlayerPictureNeedsNoSecondDownload) {
     engine::FileUtils::getInstance()->writeStringToFile("broken", savePath);
     engine::RefPtr<RemoteSprite> third = make("https://icons.example/u/42.png", nullptr, -1, savePath);
     EXPECT_EQ(http->requests().size(), 2u);
+    pump();
+    EXPECT_EQ(width(third), 20);  // shown and saved again
+    engine::RefPtr<RemoteSprite> fourth = make("https://icons.example/u/42.png", nullptr, -1, savePath);
+    EXPECT_EQ(width(fourth), 20);
+    EXPECT_EQ(http->requests().size(), 2u);
 }
 
 TEST_F(RemoteSpriteTest, ErrorAnswersKeepThePlaceholder) {
