@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-#include <ctime>
 
 #include "app/SettingsKeys.h"
-#include "engine/Clock.h"
+#include "app/GameApp.h"
+#include "app/UtilityRemote.h"
 #include "engine/UserDefault.h"
 
 namespace campaigns {
@@ -46,46 +45,15 @@ RateDecision ratePromptDecision(bool mustDisplay, bool displayed, int firstLevel
 
 int dailySharePlatform(bool chinese) { return chinese ? 2 : 11; }
 
-namespace {
-constexpr const char* kHttpDate = "%a, %d %b %Y %H:%M:%S GMT";
-
-std::string dateText(const std::tm& t) {
-    char buf[64];
-    std::strftime(buf, sizeof buf, kHttpDate, &t);
-    return buf;
-}
-std::optional<std::tm> parseDate(const std::string& text) {
-    std::tm t{};
-    const char* end = strptime(text.c_str(), kHttpDate, &t);
-    if (!end || *end != 0) return std::nullopt;
-    return t;
-}
-}  // namespace
-
 bool dailyShareOpenToday() {
-    engine::UserDefault* store = engine::UserDefault::getInstance();
-    const std::tm now = engine::localTime(engine::currentTime());
-    const auto saved = parseDate(store->getStringForKey(settings::kDailyShareGetBonusTimeKey));
-    if (!saved) {
-        store->setStringForKey(settings::kDailyShareGetBonusTimeKey, dateText(now));
-        store->flush();
-        return !store->getBoolForKey(settings::kDailyShareTodayGetKey);
-    }
-    const bool newDay = saved->tm_year < now.tm_year || saved->tm_mon < now.tm_mon || saved->tm_mday < now.tm_mday;
-    if (newDay) {
-        if (store->getBoolForKey(settings::kDailyShareTodayGetKey)) {
-            store->setBoolForKey(settings::kDailyShareTodayGetKey, false);
-            store->flush();
-        }
-        return true;
-    }
-    return !store->getBoolForKey(settings::kDailyShareTodayGetKey);
+    return UtilityTool::isCurrentValidTimeForDailyFeature(settings::kDailyShareTodayGetKey,
+                                                          settings::kDailyShareGetBonusTimeKey);
 }
 
 void markDailyShareUsed() {
-    engine::UserDefault* store = engine::UserDefault::getInstance();
-    store->setStringForKey(settings::kDailyShareGetBonusTimeKey, dateText(engine::localTime(engine::currentTime())));
-    store->setBoolForKey(settings::kDailyShareTodayGetKey, true);
+    engine::UserDefault::getInstance()->setBoolForKey(settings::kDailyShareTodayGetKey, true);
+    GameApp* app = GameApp::shared();
+    app->saveCurrentTime(*app->getCurrentTime(false), app->_serverDateText, settings::kDailyShareGetBonusTimeKey);
 }
 
 }  // namespace campaigns

@@ -43,11 +43,11 @@ RateDecision ratePromptDecision(bool mustDisplay, bool displayed, int firstLevel
 // social network (11) otherwise.
 int dailySharePlatform(bool chinese);
 
-// The daily share's date test. The server clock comes with the remote configuration; until
-// the controller has it, the device's date (engine::currentTime) stands in, with the same
-// rule: a new day clears the used flag; the feature is open while the flag is clear.
+// The daily share's date test on the server's clock: a new day clears the used flag; the
+// feature is open while the flag is clear.
 bool dailyShareOpenToday();
-// Marks the daily share as used today (date and flag), without flushing.
+// Marks the daily share as used today: the flag, then the server date, whose write
+// flushes the store (with whatever grant the caller staged before).
 void markDailyShareUsed();
 
 }  // namespace campaigns

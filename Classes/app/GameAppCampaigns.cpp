@@ -109,8 +109,9 @@ std::string GameApp::checkToHandleShareSocialGetBonus(int platform) {
     GameSoundManager::getInstance()->playEffectEx("GetMoreCoins.caf.OGG");
     const std::string text =
         UtilityTool::formatText(LocalizedString("GetFreeCoinsNote"), {int64_t(amount), coinName(currency)});
+    // The grant is staged first, so the mark's flush stores both.
+    UtilityTool::stageCoinsCount(amount, wallet::coinCountKey(currency));
     campaigns::markDailyShareUsed();
-    UtilityTool::saveCoinsCountToLocalData(amount, wallet::coinCountKey(currency));  // flushes the mark with it
     if (auto* screen = dynamic_cast<PublicSceneProtocol*>(stagedMainLayer())) screen->removeDailyBonusInfo();
     return text;
 }

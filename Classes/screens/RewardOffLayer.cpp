@@ -123,7 +123,7 @@ void RewardOffLayer::addItems(Node* box) {
 
 void RewardOffLayer::addPrices(Node* box) {
     const Size bs = box->getContentSize();
-    const reward_offer::GroupPricing pricing = reward_offer::groupPricing(_group, _mode, chineseDevice());
+    const reward_offer::GroupPricing pricing = reward_offer::groupPricing(_group, _mode);
     RefPtr<Sprite> line = overlay::frameSprite("DiscountPropsLineBg.png");
     line->setPosition(Vec2(bs.width / 2, bs.height * 0.3f));
     box->addChild(line.get(), 2);
@@ -150,7 +150,7 @@ void RewardOffLayer::addBadge(Node* box) {
     box->addChild(badge.get(), 5, kBadgeTag);
     const Size gs = badge->getContentSize();
     if (chineseDevice()) {
-        const auto number = reward_offer::badgeNumber(reward_offer::groupPricing(_group, _mode, true).save);
+        const auto number = reward_offer::badgeNumber(reward_offer::groupPricing(_group, _mode).save);
         const std::string frame = number ? UtilityTool::formatText("%dzhe.png", {int64_t(*number)}) : std::string();
         if (frame.empty() || !overlay::hasFrame(frame)) return;  // no picture for this saving: a plain badge
         RefPtr<Sprite> zhe = overlay::frameSprite(frame);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/GameApp.h"
 #include "app/SettingsKeys.h"
 #include "engine/UserDefault.h"
 
@@ -77,11 +78,10 @@ int storedStartIndex(GameModeTypes mode) {
     return engine::UserDefault::getInstance()->getIntegerForKey(settings::rewardOfferPropsStartIndexKey(mode));
 }
 
-GroupPricing groupPricing(int group, GameModeTypes mode, bool chinese) {
-    engine::UserDefault* store = engine::UserDefault::getInstance();
-    const std::string priceKey =
-        chinese ? settings::rewardOfferPropsPriceCNKey(group, mode) : settings::rewardOfferPropsPriceENKey(group, mode);
-    return {store->getIntegerForKey(settings::rewardOfferPropsOfferNumberKey(group, mode)), store->getDoubleForKey(priceKey)};
+GroupPricing groupPricing(int group, GameModeTypes mode) {
+    GameApp* app = GameApp::shared();
+    return {app->getCurrentIAPItemSave(group, GameApp::kIAPGroupProps, kCurrencyGolden, mode),
+            double(app->getCurrentIAPItemPrice(group, GameApp::kIAPGroupProps, kCurrencyGolden, mode))};
 }
 
 bool isCheckToDisplayRewardOfferLayer(GameModeTypes mode) {

@@ -46,13 +46,12 @@ std::vector<Group> storedGroups(GameModeTypes mode);
 std::array<Item, 3> storedSlots(int group, GameModeTypes mode);
 int storedStartIndex(GameModeTypes mode);
 
-// Saving (%) and price of a props group. The purchase tables' own getters belong to the
-// configuration; until the controller has them, the stored tables are read here directly.
+// Saving (%) and price of a props group, from the controller's purchase getters.
 struct GroupPricing {
     int save = 0;
     double price = 0;
 };
-GroupPricing groupPricing(int group, GameModeTypes mode, bool chinese);
+GroupPricing groupPricing(int group, GameModeTypes mode);
 
 // On this platform nothing is sold, so no flow opens the offer by itself.
 bool isCheckToDisplayRewardOfferLayer(GameModeTypes mode);

@@ -7,7 +7,6 @@
 #include "app/Campaigns.h"
 #include "app/CoinCodec.h"
 #include "app/SettingsKeys.h"
-#include "engine/Clock.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
@@ -92,7 +91,6 @@ protected:
         start();
     }
     void TearDown() override {
-        engine::setCurrentTimeOverride(std::nullopt);
         screen.reset();
         GameTest::TearDown();
         Application::setServices(std::make_unique<PlatformServices>());
@@ -179,8 +177,16 @@ TEST_F(CampaignTest, LoginBonusPaysOnceWithItsMark) {
 
 TEST_F(CampaignTest, DailyShareBonusPaysOnceADayForTheRightPlatform) {
     runScreen();
-    engine::setLocalTimeZoneOffset(0);
-    engine::setCurrentTimeOverride(1798000000);  // a fixed day
+    // The server's day: 24 December 2026.
+    auto serverDay = [this](int mday) {
+        app->_currentTime = std::tm{};
+        app->_currentTime.tm_year = 126;
+        app->_currentTime.tm_mon = 11;
+        app->_currentTime.tm_mday = mday;
+        app->_currentTime.tm_hour = 12;
+        app->_serverDateText = "Thu, " + std::to_string(mday) + " Dec 2026 12:00:00 GMT";
+    };
+    serverDay(24);
     kv()->setBoolForKey(settings::kDailyShareForCoinsOpenKey, true);
     kv()->setIntegerForKey(settings::kDailyShareForCoinsCountKey, 15);
     kv()->setIntegerForKey(settings::kDailyShareForCoinsCurrencyKey, 0);
@@ -196,12 +202,11 @@ TEST_F(CampaignTest, DailyShareBonusPaysOnceADayForTheRightPlatform) {
             EXPECT_EQ(f.at(settings::kDailyShareTodayGetKey), "true") << "no grant without its mark";
         }
     // The next day it pays again; during a fade the screen is not told, and nothing breaks.
-    engine::setCurrentTimeOverride(1798000000 + 86400);
+    serverDay(25);
     startFade();
     EXPECT_FALSE(app->checkToHandleShareSocialGetBonus(11).empty());
     EXPECT_EQ(coins(settings::kSilverCoinsCountKey), 30);
     EXPECT_EQ(screen->dailyInfoRemoved, 1);
-    engine::setLocalTimeZoneOffset(std::nullopt);
 }
 
 TEST_F(CampaignTest, RatePromptShowsOnceAtTheConfiguredLevel) {

@@ -90,6 +90,7 @@ protected:
 TEST_F(RewardOfferTest, DamagedSavingsShowThePriceItselfAndNoChineseBadge) {
     language = LanguageType::CHINESE;
     start();
+    app->_useServerIAPTable = true;
     for (int save : {60, 100, 150, -10}) {
         storeGroup(save);
         auto scene = Scene::create();
