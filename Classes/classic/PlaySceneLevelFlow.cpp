@@ -177,16 +177,12 @@ void PlayScene::tryAgainCallback(Ref* sender, bool passed, bool revived) {
     // One answer per dialog: a second tap, or a tap while the revive coins fly, is ignored.
     if (_isLeaving || !_gameDialog) return;
     if (_phase != (revived ? classic::ClassicPhase::Reviving : classic::ClassicPhase::Dialog)) return;
+    // The rate prompt first: while it is up the dialog stays unanswered, and once it closes
+    // the same button goes on (the prompt does not come back in this version).
+    if (!revived && GameApp::shared()->checkWetherPushAndRateApp(passed, _currentLevel, this, kGameModeClassic)) return;
     advancePhase(classic::PhaseEvent::DialogAnswered);
     if (_dialogMainButton) _dialogMainButton->setEnabled(false);
     if (_reviveButton) _reviveButton->setEnabled(false);
-    if (!revived && GameApp::shared()->checkWetherPushAndRateApp(passed, _currentLevel, this, kGameModeClassic)) {
-        // The rate prompt is up; once it closes the same button goes on (the prompt does
-        // not come back in this version).
-        _isDialogAnswered = false;
-        if (_dialogMainButton) _dialogMainButton->setEnabled(true);
-        return;
-    }
     SceneDirectory& screens = SceneDirectory::shared();
     if (passed && screens.rewardOfferWanted && screens.rewardOfferLayer && screens.rewardOfferWanted(kGameModeClassic)) {
         if (RefPtr<Node> offer = screens.rewardOfferLayer(this, kGameModeClassic, _currentLevel)) {
