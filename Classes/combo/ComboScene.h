@@ -11,7 +11,8 @@
 // guarantee), ComboSceneClock.cpp (clock, time bar, score, combo chain, fire mode),
 // ComboSceneFire.cpp (fire walls, beams), ComboSceneFlow.cpp (Ready and Go, freezing,
 // pause, the end of the game), ComboSceneEffects.cpp (the bursts of the end) and
-// ComboSceneTutorial.cpp (the two tutorials).
+// ComboSceneTutorial.cpp (the two tutorials) and ComboSceneDiamonds.cpp (the diamond bar,
+// line and group diamonds, consumed stars).
 #include <array>
 #include <functional>
 #include <map>
@@ -139,6 +140,25 @@ public:
                                 bool normalScore);
     void checkWetherneedDropAfterBoomDiamondGroup();
     void resumeBoardAfterEffect();
+
+    // ---- diamonds (ComboSceneDiamonds.cpp) ----
+    void createDiamondBar();
+    float getDiamondBarPercent() const;
+    void reduceDiamondBar(float points);
+    void createBoomDiamond();
+    void presentFlashLine(combo::ComboSquareType kind);
+    void checkWhenToCreateBoomDiamond(float dt);
+    void createFlashAndDiamond(combo::_starPosition position);
+    void handleDiamondCleanLineStar(int column, int row);
+    void consumeStarAfter(int column, int row, float delay);
+    void topFireLinePresentOver(engine::Node* ball, int column);
+    void fireLineOverToCheckDisappearingStarNow(engine::Node* line);
+    void disappearingStarOver(combo::StarId id);
+    void checkAllStarDisappearingOver(float dt);
+    void checkWetherNeedDropStarAfterDiamondCleanLineOrBlackHole();
+    void handleDiamondCleanGroupStar(int column, int row);
+    void checkDroppingOverToContinueBoomRandomDiamond(float dt);
+    static constexpr int kDiamondBarTag = 230;
 
     // ---- flow ----
     void handleReadyGoTitle(const std::string& text, std::function<void(engine::Node*)> callback);
@@ -272,4 +292,9 @@ private:
     engine::RefPtr<engine::Node> _topBar;
     engine::RefPtr<engine::Node> _guide;
     engine::RefPtr<engine::Node> _bubble;
+
+    // Diamonds (ComboSceneDiamonds.cpp).
+    engine::RefPtr<engine::ProgressTimer> _diamondBar;
+    combo::ComboSquareType _nextDiamondKind = combo::kSquareLineDiamond;
+    bool _disappearCheckScheduled = false;
 };

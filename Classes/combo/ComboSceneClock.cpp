@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "combo/ComboScene.h"
+#include "combo/ComboDiamondRules.h"
 #include "combo/ComboSceneNodes.h"
 #include "sound/GameSoundManager.h"
 
@@ -43,7 +44,10 @@ void comboScene::updateTime(float dt) {
     _tip.advance(dt);
     combo::advanceChainClock(_chain, dt);
     // 3. A whole second off.
-    if (_clock - _lastSecondMark >= 1.0f) updateTimeProgressBar(-1);
+    if (_clock - _lastSecondMark >= 1.0f) {
+        updateTimeProgressBar(-1);
+        reduceDiamondBar(combo::kDiamondBarSecondLoss);
+    }
     // 4. The hint.
     if ((_levelIndex > 1 || !basicTutorialRunning()) && _tip.isDue()) {
         _tip.tipShown = true;
@@ -119,11 +123,6 @@ void comboScene::handleCurrentStarMatchBoom(ComboSprite* star, bool fromChain) {
     if (!fromChain && _levelIndex > 1) updatePlaySound(type);
     // 8.
     updateCurrentDiamondProcessBar(n);
-}
-
-void comboScene::updateCurrentDiamondProcessBar(int n) {
-    // The diamond bar is built from level 4 with the diamonds; until then nothing fills.
-    (void)n;
 }
 
 void comboScene::updatePlaySound(combo::ComboSquareType type) {
