@@ -4,12 +4,10 @@
 // kill never pays them twice nor loses them.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,41 +15,17 @@
 #include <thread>
 #include <vector>
 
+#include "GlintraProgram.h"
 #include "app/CoinCodec.h"
 #include "app/SettingsKeys.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
+using namespace glintra::testsupport;
 
 namespace {
 
-std::string binary() {
-    const char* b = std::getenv("GLINTRA_BINARY");
-    return b ? b : GLINTRA_BINARY_PATH;
-}
-
-std::string capture(const std::string& args) {
-    std::string out;
-    FILE* p = popen((binary() + " " + args + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-std::string value(const std::string& dir, const std::string& key) {
-    std::string out = capture("settings --data-dir " + dir + " get " + key);
-    auto space = out.find(' ');
-    if (space == std::string::npos) return "";
-    std::string v = out.substr(space + 1);
-    while (!v.empty() && v.back() == '\n') v.pop_back();
-    return v;
-}
-
 int intValue(const std::string& dir, const std::string& key) {
-    std::string v = value(dir, key);
+    const std::string v = settingValue(dir, key);
     return v.empty() ? 0 : std::stoi(v);
 }
 
@@ -84,10 +58,8 @@ void writeScript(const fs::path& file, int level) {
 }  // namespace
 
 TEST(ComboKill, KilledGamesNeverLoseOrRepeatTheirResult) {
-    const fs::path dir = fs::temp_directory_path() / ("glintra-combo-kill-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string data = dir.string();
+    TempDir dir("combo-kill");
+    const std::string data = dir.str();
     std::mt19937 rng(20261224);
     int lastGames = 0;
     int wholeRunMs = 0;
@@ -96,14 +68,10 @@ TEST(ComboKill, KilledGamesNeverLoseOrRepeatTheirResult) {
         const int level = std::max(1, intValue(data, settings::kCurrentLevelIndexAtComboKey));
         const fs::path script = dir / "game.txt";
         writeScript(script, level);
-        std::vector<std::string> args = {binary(), "--headless", "--start", "combo", "--seed", std::to_string(i),
-                                         "--data-dir", data, "--script", script.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
         const auto t0 = std::chrono::steady_clock::now();
-        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        const pid_t pid = startGlintra({"--headless", "--start", "combo", "--seed", std::to_string(i), "--data-dir", data,
+                                        "--script", script.string()});
+        ASSERT_GT(pid, 0);
         // The first run goes to its end and measures how long a whole run takes on this
         // machine and build; the others are killed anywhere within one and a half times that
         // (so that some of them reach the results and beyond).
@@ -120,10 +88,10 @@ TEST(ComboKill, KilledGamesNeverLoseOrRepeatTheirResult) {
             ASSERT_EQ(intValue(data, settings::kFixPercentageIndexAtComboKey), 1) << "the whole run plays one game";
         }
 
-        for (auto& e : fs::directory_iterator(dir))
+        for (auto& e : fs::directory_iterator(dir.path()))
             ASSERT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << "run " << i;
         const int games = intValue(data, settings::kFixPercentageIndexAtComboKey);
-        const int silver = coins::decodeCoinCount(value(data, settings::kSilverCoinsCountKey));
+        const int silver = coins::decodeCoinCount(settingValue(data, settings::kSilverCoinsCountKey));
         EXPECT_GE(games, lastGames) << "run " << i;
         EXPECT_LE(games, lastGames + 1) << "run " << i << ": one game a run";
         EXPECT_EQ(silver, coinsAfterGames(games)) << "run " << i << " after " << games << " games";
@@ -132,5 +100,4 @@ TEST(ComboKill, KilledGamesNeverLoseOrRepeatTheirResult) {
     EXPECT_GT(lastGames, 1) << "some killed runs reached the results";
     RecordProperty("games", lastGames);
     RecordProperty("whole_run_ms", wholeRunMs);
-    fs::remove_all(dir);
 }
