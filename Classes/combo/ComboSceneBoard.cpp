@@ -49,7 +49,8 @@ void comboScene::placeSprite(ComboSprite* sprite, int column, int row) {
 
 void comboScene::showStarColor(ComboSprite* sprite, bool grey) {
     const combo::ComboStar* model = _board.star(sprite->starId);
-    if (model) sprite->setSpriteFrame(ComboSprite::frameNameForColor(model->color, grey));
+    // A diamond (colour 0) keeps its own picture.
+    if (model && model->color != kStarColorNone) sprite->setSpriteFrame(ComboSprite::frameNameForColor(model->color, grey));
 }
 
 ComboSprite* comboScene::createStarAtPosition(int column, int row) {
@@ -102,7 +103,7 @@ void comboScene::starInitDropOver(ComboSprite* star) {
 
 bool comboScene::onBoardTouchBegan(Touch* touch, Event* event) {
     // A group diamond's beams take the board until it resumes.
-    if (isFrozen() || (_effectFlags & kEffectGroupDiamond)) return true;
+    if (isFrozen() || (_effectFlags & kEffectGroupDiamond) || _converging) return true;
     const Vec2 point = _boardNode->convertToNodeSpace(touch->getLocation());
     for (int row = 0; row < combo::kComboRows; ++row) {
         for (int column = 0; column < combo::kComboColumns; ++column) {
@@ -204,8 +205,4 @@ void comboScene::createBurstEffect(const combo::PoppedStar& popped, combo::Combo
     }
 }
 
-// ---- diamonds and props ----
 
-void comboScene::handlePropsBoom(ComboSprite* star) {
-    // Prop squares come with the props taken from the showcase; none is placed yet.
-}

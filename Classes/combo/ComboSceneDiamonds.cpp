@@ -155,6 +155,15 @@ void comboScene::createFlashAndDiamond(combo::_starPosition position) {
     }
 }
 
+void comboScene::moveDiamondSparkle(combo::_starPosition from, combo::_starPosition to) {
+    Node* sparkle = _boardNode->getChildByTag(combo::diamondSparkleTag(from.column, from.row));
+    if (!sparkle || from == to) return;
+    sparkle->setPosition(cellCentre(to.column, to.row));
+    sparkle->setTag(combo::diamondSparkleTag(to.column, to.row));
+    sparkle->setLocalZOrder(combo::starZOrder(to.row) + kSparkleZBelowStar);
+    sparkle->setVisible(true);
+}
+
 // ---- a diamond tapped ----
 
 void comboScene::handleDiamondClean(int column, int row, combo::ComboSquareType type) {
@@ -187,6 +196,17 @@ void comboScene::consumeStarAfter(int column, int row, float delay) {
 
 void comboScene::handleDiamondCleanLineStar(int column, int row) {
     const bool pad = _resolution == kScreenResolutionPad;
+    // 1. Props on the path fire first; a magic ball stops the line.
+    bool magicBallStop = false;
+    for (const combo::_starPosition& c : combo::lineDiamondPropScanOrder(column)) {
+        ComboSprite* sprite = starAt(c.column, c.row);
+        const combo::ComboStar* model = sprite ? _board.star(sprite->starId) : nullptr;
+        if (!model || !model->propIcon) continue;
+        const combo::ComboSquareType type = _board.cell(c.column, std::max(0, c.row - model->dropRows)).squareType;
+        if (!checkCurrentStarToBoomProps(sprite, c.column, c.row, type, false)) continue;
+        magicBallStop = type == combo::kSquareMagicBall;
+        break;
+    }
     // The fire ball falls from the top of the screen to below the column's bottom cell.
     const Vec2 bottom = _boardNode->convertToWorldSpace(cellCentre(column, 0));
     RefPtr<BFDoubleSprite> ballSprite = BFDoubleSprite::createWithSpriteFrameName("CleanLineFireBall.png", 1.9f);
@@ -196,9 +216,27 @@ void comboScene::handleDiamondCleanLineStar(int column, int row) {
     addChild(ball.get(), kFireBallZ);
     ball->runAction(Sequence::create(EaseSineIn::create(MoveTo::create(combo::kFireBallFallSeconds,
                                                                          Vec2(bottom.x, bottom.y - _cellSize.height))),
-                                     CallFuncN::create([this, column](Node* b) { topFireLinePresentOver(b, column); })));
+                                     CallFuncN::create([this, column, magicBallStop](Node* b) {
+                                         topFireLinePresentOver(b, column, magicBallStop);
+                                     })));
     particlesAt(_boardNode.get(), "FireBallSmall.plist", cellCentre(column, 0), kFireBallZ, pad ? 1.9f : 1.0f);
     GameSoundManager::getInstance()->playEffectEx("FireBallDrop.caf.OGG");
+    if (magicBallStop) {
+        // The diamond becomes a plain star again and the line is worth a fixed bonus.
+        if (combo::ComboStar* diamond = _board.starAt(column, row)) {
+            const combo::StarId id = diamond->id;
+            _board.removeStar(id);
+            removeSprite(id);
+        }
+        _boardNode->removeChildByTag(combo::diamondSparkleTag(column, row));
+        _board.cell(column, row).squareType = combo::kSquareStar;
+        _board.cell(column, row).color = kStarColorNone;
+        createStarAtPosition(column, row);
+        _effectFlags &= ~unsigned(kEffectLineDiamond);
+        _score.score += combo::kMagicBallStopScore;
+        updateScoreLabel();
+        return;
+    }
     // The column goes at once, from the top down; the diamond's sparkle with it.
     for (const combo::TimedCell& c : combo::lineDiamondColumnTargets(_board, column, row))
         consumeStarAfter(c.cell.column, c.cell.row, c.delay);
@@ -206,7 +244,7 @@ void comboScene::handleDiamondCleanLineStar(int column, int row) {
     if (_endClearing) ++_diamondsBlown;
 }
 
-void comboScene::topFireLinePresentOver(Node* ball, int column) {
+void comboScene::topFireLinePresentOver(Node* ball, int column, bool magicBallStop) {
     updatePlaySound(combo::kSquareLineDiamond);
     ball->removeFromParent();
     const Vec2 at = cellCentre(column, 0);
@@ -231,10 +269,17 @@ void comboScene::topFireLinePresentOver(Node* ball, int column) {
         const float endX = side > 0 ? _visibleSize.width + 100.0f : -100.0f;
         carrier->runAction(Sequence::create(Spawn::create(ScaleTo::create(combo::kFireLineSeconds, 1.7f),
                                                           MoveTo::create(combo::kFireLineSeconds, Vec2(endX, world.y))),
-                                            CallFuncN::create([this](Node* l) { fireLineOverToCheckDisappearingStarNow(l); })));
+                                            CallFuncN::create([this, magicBallStop](Node* l) {
+                                                if (magicBallStop) {
+                                                    l->removeFromParent();
+                                                } else {
+                                                    fireLineOverToCheckDisappearingStarNow(l);
+                                                }
+                                            })));
     }
-    for (const combo::TimedCell& c : combo::lineDiamondRowTargets(_board, column))
-        consumeStarAfter(c.cell.column, c.cell.row, c.delay);
+    if (!magicBallStop)
+        for (const combo::TimedCell& c : combo::lineDiamondRowTargets(_board, column))
+            consumeStarAfter(c.cell.column, c.cell.row, c.delay);
     createBoomSceneEffect(_resolution == kScreenResolutionPad ? 16.0f : 8.0f);
 }
 

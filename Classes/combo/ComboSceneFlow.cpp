@@ -119,6 +119,7 @@ void comboScene::handleGameOver() {
     GameSoundManager* sound = GameSoundManager::getInstance();
     sound->setBackgroundMusicVolumn(0.05f);
     _effectFlags |= kEffectGameOver;
+    removePropsTipIfNeeded(true);
     setFrozenCurrentScene(true);
     setPhase(ComboPhase::kTimeUp);
     TextureCache::getInstance()->addImageAsync(kBombTexture, nullptr);
