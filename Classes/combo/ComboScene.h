@@ -160,6 +160,9 @@ public:
     void handleDiamondCleanGroupStar(int column, int row);
     void checkDroppingOverToContinueBoomRandomDiamond(float dt);
     void moveDiamondSparkle(combo::_starPosition from, combo::_starPosition to);
+    int getTotalFireLineDiamond() const;
+    void continueEndClearing();
+    void handleBoomDiamond(combo::_starPosition cell);
     static constexpr int kDiamondBarTag = 230;
 
     // ---- props (ComboSceneProps.cpp) ----
@@ -319,6 +322,8 @@ private:
     engine::RefPtr<engine::ProgressTimer> _diamondBar;
     combo::ComboSquareType _nextDiamondKind = combo::kSquareLineDiamond;
     bool _disappearCheckScheduled = false;
+    int _fireBallsInFlight = 0;  // a line diamond's ball has yet to land
+    std::vector<combo::_starPosition> _diamondsLeftToBlow;  // the end of the game
 
     // Props (ComboSceneProps.cpp).
     std::vector<int> _takenProps;

@@ -3,6 +3,7 @@
 // group diamond's start, the consumed stars and the end of a removal. The rules are in
 // ComboDiamondRules; these functions show them.
 #include <cmath>
+#include <string>
 
 #include "app/SettingsKeys.h"
 #include "combo/ComboDiamondRules.h"
@@ -99,6 +100,7 @@ void comboScene::createBoomDiamond() {
 }
 
 void comboScene::presentFlashLine(combo::ComboSquareType kind) {
+    if (_endClearing) return;
     _nextDiamondKind = kind;
     const combo::_starPosition at = combo::getRandomValidDiamond(_board, random());
     if (!at.isNone()) {
@@ -111,6 +113,11 @@ void comboScene::presentFlashLine(combo::ComboSquareType kind) {
 
 void comboScene::checkWhenToCreateBoomDiamond(float dt) {
     (void)dt;
+    // The game ended while the diamond waited: it is not placed any more.
+    if (gameOver()) {
+        unschedule(kWaitForDiamondTimer);
+        return;
+    }
     const combo::_starPosition at = combo::getRandomValidDiamond(_board, random());
     if (at.isNone()) return;
     unschedule(kWaitForDiamondTimer);
@@ -214,6 +221,7 @@ void comboScene::handleDiamondCleanLineStar(int column, int row) {
     ball->setAnchorPoint({0.5f, 0.0f});
     ball->setPosition(bottom.x, _visibleSize.height);
     addChild(ball.get(), kFireBallZ);
+    ++_fireBallsInFlight;
     ball->runAction(Sequence::create(EaseSineIn::create(MoveTo::create(combo::kFireBallFallSeconds,
                                                                          Vec2(bottom.x, bottom.y - _cellSize.height))),
                                      CallFuncN::create([this, column, magicBallStop](Node* b) {
@@ -245,6 +253,7 @@ void comboScene::handleDiamondCleanLineStar(int column, int row) {
 }
 
 void comboScene::topFireLinePresentOver(Node* ball, int column, bool magicBallStop) {
+    --_fireBallsInFlight;
     updatePlaySound(combo::kSquareLineDiamond);
     ball->removeFromParent();
     const Vec2 at = cellCentre(column, 0);
@@ -300,11 +309,15 @@ void comboScene::disappearingStarOver(combo::StarId id) {
 
 void comboScene::checkAllStarDisappearingOver(float dt) {
     (void)dt;
-    if (!_board.isAllDisappearingOver()) return;
+    // A second line diamond's ball still on its way has its bottom row to take.
+    if (!_board.isAllDisappearingOver() || _fireBallsInFlight > 0) return;
     _disappearCheckScheduled = false;
     unschedule(kDisappearTimer);
     _effectFlags &= ~unsigned(kEffectLineDiamond | kEffectBlackHole);
-    if (_endClearing && (_diamondsToBlow < 0 || _diamondsBlown < _diamondsToBlow)) return;
+    if (_endClearing) {
+        continueEndClearing();
+        return;
+    }
     checkWetherNeedDropStarAfterDiamondCleanLineOrBlackHole();
 }
 
@@ -366,4 +379,41 @@ void comboScene::checkDroppingOverToContinueBoomRandomDiamond(float dt) {
     _beamTarget = std::max(_beamTarget, taken);
     // Not a star on the board: the effect ends here.
     if (taken == 0) checkWetherneedDropAfterBoomDiamondGroup();
+}
+
+// ---- the end of a game ----
+
+int comboScene::getTotalFireLineDiamond() const {
+    int n = 0;
+    for (const combo::_starPosition& c : combo::findAllDiamondPos(_board))
+        n += _board.cell(c.column, c.row).squareType == combo::kSquareLineDiamond;
+    return n;
+}
+
+void comboScene::continueEndClearing() {
+    if (_diamondsToBlow < 0) {
+        _diamondsLeftToBlow = combo::findAllDiamondPos(_board);
+        _diamondsToBlow = static_cast<int>(_diamondsLeftToBlow.size());
+    }
+    // One diamond at a time: two group diamonds would share the beam counters.
+    if (effectRunning() || _fireBallsInFlight > 0) return;
+    if (_diamondsLeftToBlow.empty()) {
+        resumeBoardAfterEffect();
+        return;
+    }
+    const combo::_starPosition next = _diamondsLeftToBlow.front();
+    _diamondsLeftToBlow.erase(_diamondsLeftToBlow.begin());
+    scheduleOnce([this, next](float) { handleBoomDiamond(next); }, 0.2f,
+                 "comboScene::handleBoomDiamond" + std::to_string(_diamondsBlown));
+}
+
+void comboScene::handleBoomDiamond(combo::_starPosition cell) {
+    const combo::ComboSquareType type = _board.cell(cell.column, cell.row).squareType;
+    if (combo::isDiamondSquare(type) && _board.starAt(cell.column, cell.row)) {
+        handleDiamondClean(cell.column, cell.row, type);
+        return;
+    }
+    // Taken by another diamond's line in the meantime.
+    ++_diamondsBlown;
+    continueEndClearing();
 }

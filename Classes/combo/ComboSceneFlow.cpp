@@ -171,7 +171,7 @@ void comboScene::boomRestMatchedStarsAtGameOver(Node* bomb) {
     SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kBombSheet);
     TextureCache::getInstance()->removeTextureForKey(kBombTexture);
     setPhase(ComboPhase::kClearing);
-    _lineDiamondsAtEnd = 0;  // no line diamonds in this build
+    _lineDiamondsAtEnd = getTotalFireLineDiamond();
     _endClearing = true;
     _beamOrigin = cellCentre(0, 0);
     _beamSoundPlayed = false;

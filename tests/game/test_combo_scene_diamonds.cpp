@@ -142,3 +142,19 @@ TEST_F(ComboDiamondsTest, ADiamondWaitsForAValidCell) {
     game->checkWetherNeedStarDrop(false);
     ASSERT_TRUE(runUntil([this] { return !diamondCell().isNone(); }, 3));
 }
+
+TEST_F(ComboDiamondsTest, DiamondsLeftAtTheEndAreBlownOneAfterAnotherBeforeTheResults) {
+    startAtLevel(5);
+    game->useBoardForTest(ComboBoard::fromRows(stripes("1.....1")));
+    game->presentFlashLine(kSquareLineDiamond);
+    game->presentFlashLine(kSquareGroupDiamond);
+    int diamonds = 0;
+    for (int column : {0, 6})
+        for (int row = 0; row < kComboRows; ++row) diamonds += isDiamondSquare(game->board().cell(column, row).squareType);
+    ASSERT_EQ(diamonds, 2);
+    // Nothing is tapped until time is up.
+    ASSERT_TRUE(runUntil([this] { return game->phase() == ComboPhase::kClearing; }, 70));
+    EXPECT_EQ(audio->count("FireBallDrop.caf.OGG"), 0);
+    ASSERT_TRUE(runUntil([this] { return results() != nullptr; }, 20));
+    EXPECT_EQ(audio->count("FireBallDrop.caf.OGG"), 1) << "the line diamond was blown";
+}
