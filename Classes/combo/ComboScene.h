@@ -169,6 +169,8 @@ public:
     void takePropsIntoGame();
     void updatePropsAppearance(float dt);
     bool createPropsItemGroup();
+    void placePropsItemGroup(const combo::StarArray& list, size_t iconIndex, bool animate);
+    void checkWetherNeedShowMatchedPropsItemStatus();
     void removePropsTipIfNeeded(bool instant);
     void applyPropRule(ComboSprite* star, combo::ComboSquareType type, int& n, bool& expand, bool& burst);
     void handleTimePropsUsing(combo::_starPosition at);

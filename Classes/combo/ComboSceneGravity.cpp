@@ -108,6 +108,7 @@ void comboScene::starDropOver(ComboSprite* sprite, bool skipChecks) {
 }
 
 void comboScene::settleAfterLastLanding() {
+    checkWetherNeedShowMatchedPropsItemStatus();
     if (!effectRunning()) checkWetherNeedSupplementBlocks(2);
     if (basicTutorialRunning()) {
         tipAndHighlightStarGroup(_tutorialStep);

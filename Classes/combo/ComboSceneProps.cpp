@@ -80,34 +80,68 @@ void comboScene::updatePropsAppearance(float dt) {
 bool comboScene::createPropsItemGroup() {
     combo::StarArray list = combo::makeStarArray();
     if (!_board.findRandomMatchGroups(list, 1, random())) return false;
-    const size_t middle = list.size() / 2;
+    placePropsItemGroup(list, list.size() / 2, true);
+    return true;
+}
+
+void comboScene::placePropsItemGroup(const combo::StarArray& list, size_t iconIndex, bool animate) {
     for (size_t i = 0; i < list.size(); ++i) {
         combo::ComboStar* model = _board.starAt(list[i].position.column, list[i].position.row);
         ComboSprite* sprite = model ? spriteOf(model->id) : nullptr;
         if (!sprite) continue;
         model->propIcon = true;
         _board.cell(model->column, model->row - model->dropRows).squareType = _propSquareType;
+        const Vec2 middle(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2);
         RefPtr<Sprite> halo = frameSprite("StarBlockHalo.png");
-        halo->setPosition(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2);
-        halo->setOpacity(0);
-        halo->setScale(0.5f);
+        halo->setPosition(middle);
         sprite->addChild(halo.get(), 1, kHaloTag);
-        halo->runAction(Sequence::create(Spawn::create(FadeIn::create(0.3f), ScaleTo::create(0.3f, 1.1f)), ScaleTo::create(0.3f, 1.0f)));
-        if (i != middle) continue;
-        if (RefPtr<ParticleSystem> shine = ParticleSystem::create("BonusStarChangeColorParticle.plist")) {
-            shine->setPosition(sprite->getPosition());
-            shine->setAutoRemoveOnFinish(true);
-            _boardNode->addChild(shine.get(), kTipCircleZ);
+        if (animate) {
+            halo->setOpacity(0);
+            halo->setScale(0.5f);
+            halo->runAction(Sequence::create(Spawn::create(FadeIn::create(0.3f), ScaleTo::create(0.3f, 1.1f)), ScaleTo::create(0.3f, 1.0f)));
         }
+        if (i != iconIndex) continue;
+        if (animate)
+            if (RefPtr<ParticleSystem> shine = ParticleSystem::create("BonusStarChangeColorParticle.plist")) {
+                shine->setPosition(sprite->getPosition());
+                shine->setAutoRemoveOnFinish(true);
+                _boardNode->addChild(shine.get(), kTipCircleZ);
+            }
         RefPtr<BFDoubleSprite> icon =
             BFDoubleSprite::createWithSpriteFrameName("PropsIcon" + std::to_string(int(_propSquareType)) + ".png", 1.9f);
         if (!icon) continue;
-        icon->setPosition(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2);
-        icon->setOpacity(0);
+        icon->setPosition(middle);
         sprite->addChild(icon.get(), 1, kIconTag);
-        icon->runAction(FadeIn::create(0.2f));
+        if (animate) {
+            icon->setOpacity(0);
+            icon->runAction(FadeIn::create(0.2f));
+        }
     }
-    return true;
+}
+
+void comboScene::checkWetherNeedShowMatchedPropsItemStatus() {
+    if (!_propShown) return;
+    combo::ComboStar* model = nullptr;
+    for (const auto& [id, sprite] : _sprites)
+        if (sprite->getChildByTag(kIconTag)) model = _board.star(id);
+    if (!model || model->moving) return;
+    const int column = model->column;
+    const int row = model->row;
+    // The group around the icon star now, on the settled board.
+    removePropsTipIfNeeded(true);
+    combo::StarArray list = combo::makeStarArray();
+    const bool group = _board.checkAllMatchedStar(column, row, true, &list, false, combo::kMatchTypeGroup);
+    _board.resetStarArraySelected(false);
+    if (group) {
+        size_t icon = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].position == combo::_starPosition{column, row}) icon = i;
+        placePropsItemGroup(list, icon, false);
+        _propShown = true;
+    } else {
+        // The fall broke the group: the prop moves to another one.
+        _propShown = createPropsItemGroup();
+    }
 }
 
 void comboScene::removePropsTipIfNeeded(bool instant) {

@@ -225,3 +225,43 @@ TEST_F(ComboPropsTest, AMagicBallOnTheLinesPathStopsTheLineDiamondForFifteenThou
                                          game->board().starCount() == kComboCells; }, 5));
     EXPECT_EQ(shownScore() - before, kMagicBallStopScore) << "nothing consumed, nothing more earned";
 }
+
+TEST_F(ComboPropsTest, TheItemGroupFollowsTheBoardAfterEachSettle) {
+    takeProps({{1, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
+    startAtLevel(5);
+    ASSERT_TRUE(runUntil([this] { return game->isPropShown(); }, 10));
+    for (int pop = 0; pop < 3 && game->isPropShown(); ++pop) {
+        // Pop a plain group away from the prop.
+        bool popped = false;
+        for (int row = 0; row < kComboRows && !popped; ++row)
+            for (int column = 0; column < kComboColumns && !popped; ++column) {
+                ComboBoard copy = game->board();
+                if (copy.cell(column, row).squareType != kSquareStar) continue;
+                if (!copy.checkAllMatchedStar(column, row, true, nullptr, false, kMatchTypeGroup)) continue;
+                tapCell(column, row);
+                popped = true;
+            }
+        ASSERT_TRUE(popped);
+        ASSERT_TRUE(runUntil([this] { return game->board().isAllDroppingOver(); }, 3));
+        engine::testing::stepFrames(2);
+        if (!game->isPropShown()) break;  // its 3 s were over
+        // The marks sit on one group of three or more, with one icon; the cells agree.
+        int halos = 0, icons = 0;
+        _starPosition icon = kNoStarPosition;
+        for (int column = 0; column < kComboColumns; ++column)
+            for (int row = 0; row < kComboRows; ++row) {
+                ComboSprite* s = game->starAt(column, row);
+                const bool halo = s && s->getChildByTag(100);
+                halos += halo;
+                EXPECT_EQ(game->board().cell(column, row).squareType == kSquareBoom, halo) << column << "," << row;
+                if (s && s->getChildByTag(5000)) {
+                    ++icons;
+                    icon = {column, row};
+                }
+            }
+        ASSERT_EQ(icons, 1);
+        ComboBoard copy = game->board();
+        ASSERT_TRUE(copy.checkAllMatchedStar(icon.column, icon.row, true, nullptr, false, kMatchTypeGroup));
+        EXPECT_EQ(copy.getBoomingStarCount(), halos);
+    }
+}
