@@ -4,6 +4,7 @@
 #include "combo/ComboScene.h"
 #include "combo/GameOverScene.h"
 #include "screens/MainScene.h"
+#include "screens/WheelLayer.h"
 #include "social/SocialGlue.h"
 
 void registerGameScreens() {
@@ -11,5 +12,6 @@ void registerGameScreens() {
     registerComboScreens();
     registerGameOverScreen();
     registerMenuScreens();
+    registerWheelScreen();
     registerSocialGlue();
 }
