@@ -171,7 +171,7 @@ void WheelLayer::createLockStuff() {
     const Size size = panel->getContentSize();
     for (int i = 0; i < 3; ++i) {
         _countdownLabels[i] = Label::createWithSystemFont("00", "Helvetica-Bold", 31 * _scale);
-        _countdownLabels[i]->setPosition(size.width / 2 + float(i - 1) * 90 * _scale, size.height * 0.32f);
+        _countdownLabels[i]->setPosition(size.width / 2 + float(i - 1) * 116 * _scale, size.height * 0.27f);
         panel->addChild(_countdownLabels[i].get(), 1);
     }
     setCountdownLabels();
