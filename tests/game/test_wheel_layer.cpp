@@ -216,3 +216,22 @@ TEST_F(WheelTest, TheWheelPictureIsDrawnOnceAndTheScreenFormGoesOnInTheChain) {
     engine::testing::stepFrames(2);
     EXPECT_EQ(entered, 1) << "the chain goes on to the showcase";
 }
+
+TEST_F(WheelTest, ASilverPrizeOf400FliesTenCoinsAndCountsUpTheTopBar) {
+    setCoins(settings::kSilverCoinsCountKey, 30);
+    open(7);
+    layer->displayCoinsAddAnim(kCurrencySilver, 400);
+    auto flying = [&] {
+        int n = 0;
+        for (Sprite* s : engine::testing::findAll<Sprite>(layer))
+            if (s->getLocalZOrder() == 5001 && s->getParent() == layer) ++n;
+        return n;
+    };
+    EXPECT_EQ(flying(), 10);
+    engine::testing::advance(1.2f * 0.9f + 0.2f * 1.2f + 0.1f);
+    EXPECT_EQ(flying(), 0) << "each coin is gone once it reached the bar";
+    engine::testing::advance(2);
+    auto* label = dynamic_cast<Label*>(engine::testing::findByTagPath("799/719", layer));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "430");
+}
