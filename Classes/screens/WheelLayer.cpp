@@ -2,6 +2,8 @@
 // closing.
 #include "screens/WheelLayer.h"
 
+#include <box2d/b2_body.h>
+
 #include "app/GameApp.h"
 #include "app/GameHooks.h"
 #include "app/SceneDirectory.h"
@@ -83,6 +85,7 @@ bool WheelLayer::initWithParent(Node* parent) {
         getNetworkTime(1);
     }
     if (GameApp* app = liveApp()) app->setWheelSpinAuto(false);
+    scheduleUpdate();
     return true;
 }
 
@@ -174,6 +177,12 @@ void WheelLayer::visit(Renderer& renderer, const AffineTransform& parentTransfor
                        Color3B parentColor) {
     if (isVisible() && isRunning()) Step();
     Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
+}
+
+void WheelLayer::update(float) {
+    // The physics steps as frames are drawn; a loop that draws only on change must go on
+    // drawing while a body is awake.
+    if (_spin && (_spin->wheelBody()->IsAwake() || _spin->pointerBody()->IsAwake())) noteVisualChange();
 }
 
 void WheelLayer::Step() {

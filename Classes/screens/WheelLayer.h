@@ -33,6 +33,8 @@ public:
     static engine::RefPtr<engine::Scene> createScene();
     bool initWithParent(engine::Node* parent);
     void onExit() override;
+    // While the wheel or the pointer moves, every frame has something new to draw.
+    void update(float dt) override;
     void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform, uint8_t parentOpacity,
                engine::Color3B parentColor) override;
 

@@ -235,3 +235,11 @@ TEST_F(WheelTest, ASilverPrizeOf400FliesTenCoinsAndCountsUpTheTopBar) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "430");
 }
+
+TEST_F(WheelTest, AWindowThatDrawsOnlyOnChangeStillRunsTheSpinToItsPrize) {
+    open(7);
+    Director::getInstance()->setDrawOnlyWhenChanged(true);
+    engine::testing::stepFrames(600);  // the pointer settles; nothing moves any more
+    layer->handleWheelRotationCallback(nullptr);
+    EXPECT_TRUE(spinToResult());
+}
