@@ -16,6 +16,7 @@
 #include "screens/WheelLayer.h"
 #include "screens/WheelSpin.h"
 #include "sdl/SdlWindow.h"
+#include "testing/FakeHttpTransport.h"
 #include "testing/Harness.h"
 
 using namespace engine;
@@ -38,6 +39,10 @@ struct WheelBench {
         setRandomSeed(7);
         Director::getInstance()->setFrameSize({640, 1136});
         app = std::make_unique<GameApp>();
+        // A known server time, and no time check leaves the machine.
+        engine::testing::FakeHttpTransport::install();
+        app->_currentTime.tm_year = 126, app->_currentTime.tm_mon = 11, app->_currentTime.tm_mday = 24;
+        app->_currentTime.tm_hour = 15;
         UtilityTool::configGlobalResouceSetting();
         sdl::WindowConfig wc;
         wc.offscreen = true;

@@ -1,27 +1,24 @@
 #pragma once
-// The wheel's view of the day: whether today's free spin is still there, the time now, and
-// the date text a spin is recorded with. Until the controller keeps the server's time these
-// answer from this device's clock, with the same new-day rule (a later year, month or day
-// of month than the stored date); switching to the server time is this file alone.
+// The wheel's view of the day, on the controller's server time: whether today's free spin
+// is still there, the time now, and the date text a spin is recorded with.
 #include <ctime>
-#include <functional>
 #include <string>
 
 namespace wheel_clock {
 
-// The daily test on "kWheelSpinnedKey" / "kWheelSpinCurrentTimeKey": a new day clears the
-// flag; a date never stored counts as today (so the first visit offers the free spin).
+// The daily test on "kWheelSpinnedKey" / "kWheelSpinCurrentTimeKey": a new server day
+// clears the flag; a date never stored counts as today (the first visit offers the spin).
 bool isDailySpinAvailable();
-// A time is known (the server's, once the controller has it).
+// A server time is known.
 bool isTimeKnown();
-// Starts a fresh time check (nothing to do on the device's clock).
+// Starts a fresh server-time check.
 void requestTime();
-// The time now, broken down.
+// The server time now, broken down (blank while none is known).
 std::tm now();
-// The date text the spin is stored with ("Sun, 06 Nov 1994 08:49:37 GMT").
+// The date text of a time ("Sun, 06 Nov 1994 08:49:37 GMT").
 std::string dateText(const std::tm& time);
-
-// Tests set the clock; an empty function gives the device's clock back.
-void setClockForTesting(std::function<std::tm()> clock);
+// The date a spin is recorded with: the last server date text, else the time now; empty
+// while no time was ever known.
+std::string lastDateText();
 
 }  // namespace wheel_clock

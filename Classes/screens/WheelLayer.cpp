@@ -195,9 +195,8 @@ void WheelLayer::Step() {
         sound->playEffectEx(soundWheelLayerSourceGroup[1]);
     }
     if (events.recordSpinTime) {
+        UserDefault::getInstance()->setStringForKey(settings::kWheelSpinCurrentTimeKey, wheel_clock::lastDateText());
         wheel_clock::requestTime();
-        UserDefault::getInstance()->setStringForKey(settings::kWheelSpinCurrentTimeKey,
-                                                    wheel_clock::dateText(wheel_clock::now()));
     }
     _sector = _spin->sector();
     if (events.stopped) {

@@ -96,7 +96,7 @@ void WheelLayer::payPrizeOnce() {
         store->flush();
         return;
     }
-    store->setStringForKey(settings::kWheelSpinCurrentTimeKey, wheel_clock::dateText(wheel_clock::now()));
+    store->setStringForKey(settings::kWheelSpinCurrentTimeKey, wheel_clock::lastDateText());
     if (prize.type == kPropsSilverCoins || prize.type == kPropsGoldenCoins) {
         const CurrentCurrencyType currency = prize.type == kPropsGoldenCoins ? kCurrencyGolden : kCurrencySilver;
         displayCoinsAddAnim(currency, prize.count);

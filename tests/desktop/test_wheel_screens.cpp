@@ -22,6 +22,7 @@
 #include "platform/LocalizedString.h"
 #include "screens/WheelLayer.h"
 #include "sdl/SdlWindow.h"
+#include "testing/FakeHttpTransport.h"
 #include "testing/Harness.h"
 
 using namespace engine;
@@ -102,6 +103,10 @@ protected:
         const Case c = GetParam();
         Director::getInstance()->setFrameSize(c.frame);
         app = std::make_unique<GameApp>();
+        // A known server time, and no time check leaves the machine.
+        engine::testing::FakeHttpTransport::install();
+        app->_currentTime.tm_year = 126, app->_currentTime.tm_mon = 11, app->_currentTime.tm_mday = 24;
+        app->_currentTime.tm_hour = 15;
         app->setCurrentLanguage(c.language);
         GameApp::_screenResolutionType = c.frame.width == 768 ? kScreenResolutionPad : kScreenResolutionPhone;
         UtilityTool::configGlobalResouceSetting();

@@ -26,13 +26,10 @@ std::tm at(int year, int month, int day, int hour, int minute, int second) {
 
 class WheelTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        wheel_clock::setClockForTesting([this] { return clock; });
-    }
-    void TearDown() override {
-        wheel_clock::setClockForTesting(nullptr);
-        GameTest::TearDown();
+    // The controller's server time is `clock` (set again by open()).
+    void setClock(const std::tm& t) {
+        clock = t;
+        if (app) app->_currentTime = t;
     }
     static UserDefault* db() { return UserDefault::getInstance(); }
     static int coins(const char* key) { return UtilityTool::readCoinsCount(key); }
@@ -44,6 +41,8 @@ protected:
         db()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, level);
         db()->setBoolForKey(settings::kWheelTutorialGuideKey, tutorialSeen);
         start();
+        app->_currentTime = clock;
+        app->_serverDateText = wheel_clock::dateText(clock);
         registerGameScreens();
         scene = WheelLayer::createScene();
         Director::getInstance()->runWithScene(scene.get());
@@ -119,7 +118,9 @@ TEST_F(WheelTest, TheFreeSpinPaysTheSectorUnderThePointerOnceAndThenLocks) {
         for (auto& [granted, record] : flushes)
             EXPECT_EQ(granted > 50, !record.empty()) << "a grant and the spin's record share their flush";
     }
-    // The dialog's button: the close button is live again, and tomorrow's spin counts down.
+    // The dialog's button: the close button is live again, and tomorrow's spin counts down
+    // (from the server time the spin asked for again).
+    setClock(clock);
     layer->doneCallback(nullptr);
     engine::testing::stepFrames(2);
     layer->doneCallback(nullptr);
@@ -198,7 +199,7 @@ TEST_F(WheelTest, CountdownRunsToOneMinutePastMidnight) {
     engine::testing::advance(81);
     EXPECT_EQ(engine::testing::findByTag(layer, WheelLayer::kLockTag), nullptr) << "the free spin is back";
     // The next day the daily test clears the flag.
-    clock = at(2026, 12, 25, 0, 1, 0);
+    setClock(at(2026, 12, 25, 0, 1, 0));
     EXPECT_TRUE(wheel_clock::isDailySpinAvailable());
     EXPECT_FALSE(db()->getBoolForKey(settings::kWheelSpinnedKey));
 }
