@@ -199,13 +199,14 @@ namespace {
 
 // Decoded pictures are large, short-lived buffers (a sheet's pixels live until the renderer
 // has them). glibc raises its mmap threshold after the first such buffer is freed, and from
-// then on they come from the heap, whose freed top is rarely given back: the process kept
-// about 14 MiB it no longer used after a screen's sheets were in. A fixed threshold keeps
-// every large buffer in its own mapping, returned to the system when it is freed.
+// then on they come from the heap, whose freed middle is rarely given back. A fixed
+// threshold keeps every sheet-sized buffer in its own mapping, returned to the system when
+// it is freed; it stays above what a frame allocates and frees, and the heap's top is
+// trimmed only when much is free there, so frames do not map and unmap pages.
 void returnLargeBuffersToTheSystem() {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 #endif
 }
 
