@@ -99,6 +99,11 @@ bool saveScreenshot(sdl::SdlWindow& window, const std::string& path, std::ostrea
     return true;
 }
 
+bool quitRequested() {
+    Application* app = Application::getInstance();
+    return app && app->isQuitRequested();
+}
+
 // Runs the script commands; returns false when a command failed.
 bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window, const int* framesLeft, std::ostream& err) {
     for (const ScriptCommand& c : script) {
@@ -117,8 +122,11 @@ bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window,
                 return false;
             }
             break;
+        case ScriptCommand::Kind::Key: Director::getInstance()->getEventDispatcher()->backKey(); break;
         case ScriptCommand::Kind::Quit: return true;
         }
+        // The game asked to end (its quit question was answered yes).
+        if (quitRequested()) return true;
         if (framesLeft && Director::getInstance()->getTotalFrames() >= uint64_t(*framesLeft)) return true;
     }
     return true;
@@ -139,13 +147,14 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
             case sdl::InputEvent::TouchEnded: events->touchEnded(e.touchId, e.position); break;
             case sdl::InputEvent::TouchCancelled: events->touchCancelled(e.touchId, e.position); break;
             case sdl::InputEvent::BackKey: events->backKey(); break;
-            case sdl::InputEvent::Quit: return 0;
+            case sdl::InputEvent::Quit: return 0;  // the window closed: the game ends as quitting does
             case sdl::InputEvent::Resized: break;
             }
         }
         d->mainLoop(float(clock.tick()));
         getAudioPlayer()->update();
         window.present();
+        if (quitRequested()) return 0;
         if (o.frames && d->getTotalFrames() >= uint64_t(*o.frames)) return 0;
     }
 }
@@ -203,6 +212,7 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
         code = runWindowed(*window, o);
         if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
     }
+    app->applicationWillTerminate();
     app.reset();
     return code;
 }

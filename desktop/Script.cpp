@@ -68,6 +68,10 @@ ScriptParse parseScript(const std::string& text) {
             if (w.size() != 2) return bad("expected '" + cmd + " FILE'");
             c.kind = cmd == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
             c.text = w[1];
+        } else if (cmd == "key") {
+            if (w.size() != 2 || w[1] != "back") return bad("expected 'key back'");
+            c.kind = ScriptCommand::Kind::Key;
+            c.text = w[1];
         } else if (cmd == "quit") {
             if (w.size() != 1) return bad("expected 'quit'");
             c.kind = ScriptCommand::Kind::Quit;

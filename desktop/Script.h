@@ -7,11 +7,11 @@
 namespace glintra::desktop {
 
 struct ScriptCommand {
-    enum class Kind { Tap, TapTag, Wait, Screenshot, Dump, Quit };
+    enum class Kind { Tap, TapTag, Wait, Screenshot, Dump, Key, Quit };
     Kind kind = Kind::Quit;
     float x = 0, y = 0;   // tap
     float seconds = 0;    // wait
-    std::string text;     // tag path or file
+    std::string text;     // tag path, file or key name
     int line = 0;
 };
 

@@ -23,6 +23,7 @@
 #include "social/UtilitySocial.h"
 #include "sound/GameSoundManager.h"
 #include "ui/TextFormat.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -68,6 +69,9 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
     dialog->setPosition(_visibleSize.width / 2, _visibleSize.height + size.height / 2 + 20);
     _boardLayer->addChild(dialog.get(), kDialogZ, kEndDialogTag);
     _gameDialog = dialog;
+    UtilityTool::setBackKeyHandler(dialog.get(), [this] {
+        if (_gameDialog) UtilityTool::pressMenuButton(_gameDialog.get(), kDialogCloseButtonTag);
+    });
     const float cx = size.width / 2;
 
     // 2. Title, level and score.

@@ -12,6 +12,7 @@
 #include "app/UtilitySettings.h"
 #include "classic/PlayScene.h"
 #include "engine/ActionEase.h"
+#include "engine/Application.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
@@ -26,6 +27,7 @@
 #include "platform/UtilityPlatform.h"
 #include "social/UtilitySocial.h"
 #include "sound/GameSoundManager.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -132,6 +134,8 @@ bool MainScene::init() {
     shineDotAgain();
     runRepeatLightAction();
 
+    UtilityTool::setBackKeyHandler(this, [this] { backKeyPressed(); });
+
     // 5. The forum and settings buttons come a moment later.
     scheduleOnce([this](float dt) { displayBottomMenu(dt); }, kBottomMenuDelay, "MainScene::displayBottomMenu");
     return true;
@@ -222,6 +226,19 @@ void MainScene::resumeCurrentSceneTouch() {
 void MainScene::menuTouchBeginHandle(int tag) {
     if (tag == tags::kSettingButton) return;  // the gear turns silently
     GameSoundManager::getInstance()->playEffectEx(main_scene::kButtonSound);
+}
+
+void MainScene::backKeyPressed() {
+    // A window of the social service or an effect holds the screen; open dialogs and
+    // banners take the key themselves.
+    if (_isFrozen || _isSettingAnimating) return;
+    if (_isSettingOpen) {
+        closeSettingPanel();  // as the settings button would
+        return;
+    }
+    UtilityTool::askOnBackKey(this, "QuitGameQuestion", [] {
+        if (Application* app = Application::getInstance()) app->quit();
+    }, _screenResolutionType, this);
 }
 
 bool MainScene::isModalOpen() const { return getChildByTag(tags::kHugeAdsLayer) != nullptr; }

@@ -10,6 +10,7 @@
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "ui/TextFormat.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -108,14 +109,17 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
         background->addChild(star.get(), 10);
     }
 
-    // 7. The close button.
+    // 7. The close button; the back key does what it does (and nothing in a dialog without one).
+    MenuItemSprite* close = nullptr;
     if (onClose) {
-        if (MenuItemSprite* close =
-                addMenuSprite("CloseProgressDialog.png", nullptr, nullptr, onClose, background.get(), touchDelegate,
+        close = addMenuSprite("CloseProgressDialog.png", nullptr, nullptr, onClose, background.get(), touchDelegate,
                               Vec2(size.width * 0.93f, size.height * 0.88f), 1, true, true, nullptr, nullptr, Vec2(),
-                              1.0f, resolutionType, true, true, 0))
-            last = close;
+                              1.0f, resolutionType, true, true, 0);
+        if (close) last = close;
     }
+    setBackKeyHandler(dim.get(), [onClose, close] {
+        if (onClose) onClose(close);
+    });
     return last;
 }
 

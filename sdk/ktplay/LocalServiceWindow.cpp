@@ -76,6 +76,12 @@ void LocalServiceWindow::build(const std::string& title, const std::string& text
     _cover->setSwallowTouches(true);
     _cover->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_cover, this);
+    // The back key presses the cancelling button; a window without one keeps the key.
+    _back = EventListenerBackKey::create([this] {
+        for (size_t i = 0; i < _buttons.size(); ++i)
+            if (_buttons[i].cancels) return pressed(i);
+    });
+    Director::getInstance()->getEventDispatcher()->addBackKeyListener(_back, this);
 }
 
 bool LocalServiceWindow::presentOnRunningScene() {
