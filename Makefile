@@ -1,11 +1,16 @@
 # make run   - install what is missing, build, start the game in a window
-# make test  - install what is missing, build, run every test (plus an ASan/UBSan build)
+# make test  - install what is missing, build, run every test (plus an ASan/UBSan build
+#              and a short run of each fuzzer)
+# make fuzz  - a long run of each fuzzer (FUZZ_RUNS inputs each)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZERS := settings plist strings social
+FUZZ_RUNS ?= 20000
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build asan run test bench clean
+.PHONY: deps build asan run test bench clean fuzz-build fuzz-run fuzz
 
 deps:
 	@./tools/install-deps.sh
@@ -21,7 +26,28 @@ asan: deps
 run: build
 	./$(BUILD)/glintra $(ARGS)
 
-test: build asan
+# The fuzzers build with clang in their own tree. Each run starts from its corpus in
+# tests/fuzz/corpus/ (left unchanged: new finds go to the build tree) with a fixed seed.
+fuzz-build: deps
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GEN) \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLINTRA_FUZZ=ON -DGLINTRA_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+fuzz-run: fuzz-build
+	@set -e; for f in $(FUZZERS); do \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/crashes; \
+	    echo "fuzz: $$f, $(FUZZ_RUNS) inputs"; \
+	    ASAN_OPTIONS=detect_leaks=1 ./$(FUZZ_BUILD)/$${f}_fuzz -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 \
+	        -print_final_stats=0 -artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- \
+	        $(FUZZ_BUILD)/corpus/$$f tests/fuzz/corpus/$$f 2>$(FUZZ_BUILD)/$$f.log \
+	      || { tail -40 $(FUZZ_BUILD)/$$f.log; exit 1; }; \
+	    grep -h "^Done" $(FUZZ_BUILD)/$$f.log || true; \
+	done
+
+fuzz:
+	$(MAKE) fuzz-run FUZZ_RUNS=1000000
+
+test: build asan fuzz-run
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS)
@@ -30,4 +56,4 @@ bench: build
 	./$(BUILD)/engine_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libopenal-dev libopenal1 libvorbis-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev
-  rapidjson-dev libbox2d-dev
+  rapidjson-dev libbox2d-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-wqy-microhei
   python3 python3-pil sox libsox-fmt-all espeak-ng

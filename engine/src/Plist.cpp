@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include <pugixml.hpp>
 
 #include "engine/Base64.h"
 #include "engine/FileUtils.h"
@@ -173,6 +176,12 @@ double PlistValue::asDouble(double def) const {
     }
 }
 
+std::optional<float> PlistValue::asFiniteFloat() const {
+    const double d = asDouble(std::nan(""));
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+}
+
 std::string PlistValue::asString(const std::string& def) const {
     switch (_type) {
         case Type::String:
@@ -224,327 +233,157 @@ void PlistValue::set(std::string key, PlistValue v) {
 }
 
 // ---------------------------------------------------------------------------
-// The XML reader
+// The plist rules, on a document that pugixml has read
 
 namespace {
 
 constexpr int kMaxDepth = 256;
 
-class Parser {
+bool isBlank(std::string_view s) { return trim(s).empty(); }
+
+class Reader {
 public:
-    explicit Parser(std::string_view s) : _s(s) {}
+    explicit Reader(std::string_view xml) : _xml(xml) {}
 
     PlistValue document() {
-        if (_s.substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;
-        // Prologue: XML declaration, comments, DOCTYPE, in any order.
-        for (;;) {
-            if (!skipMisc()) return {};
-            if (startsWith("<!DOCTYPE")) {
-                if (!skipDoctype()) return {};
-                continue;
-            }
-            break;
+        pugi::xml_document doc;
+        // Whitespace is kept so that <string> </string> keeps its blank; as a fragment,
+        // text around the root shows up and is refused below. Comments and processing
+        // instructions are dropped by the parser.
+        const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment;
+        pugi::xml_parse_result r = doc.load_buffer(_xml.data(), _xml.size(), flags, pugi::encoding_auto);
+        if (!r) {
+            failAt(r.offset, r.description());
+            return {};
         }
-        Tag root;
-        if (!openTag(&root)) return {};
+        pugi::xml_node root;
+        for (pugi::xml_node n : doc.children()) {
+            if (n.type() == pugi::node_pcdata && isBlank(n.value())) continue;
+            if (n.type() == pugi::node_doctype) continue;
+            if (n.type() != pugi::node_element || root) return failed(n, "text outside the root element");
+            root = n;
+        }
+        if (!root) return failed(doc, "no element");
         PlistValue result;
-        if (root.name == "plist") {
-            if (root.selfClosing) return failed("empty plist");
-            if (!skipMisc()) return {};
-            Tag inner;
-            if (!openTag(&inner)) return {};
-            if (!value(inner, &result)) return {};
-            if (!skipMisc() || !closeTag("plist")) return {};
-        } else {
-            if (!value(root, &result)) return {};
+        if (std::string_view(root.name()) == "plist") {
+            pugi::xml_node inner;
+            for (pugi::xml_node n : root.children()) {
+                if (isBlankText(n)) continue;
+                if (n.type() != pugi::node_element || inner) return failed(n, "a plist holds one value");
+                inner = n;
+            }
+            if (!inner) return failed(root, "empty plist");
+            if (!value(inner, &result, 1)) return {};
+        } else if (!value(root, &result, 1)) {
+            return {};
         }
-        if (!skipMisc()) return {};
-        if (_pos != _s.size()) return failed("text after the document");
         return result;
     }
 
     const std::string& error() const { return _error; }
 
 private:
-    struct Tag {
-        std::string_view name;
-        bool selfClosing = false;
-    };
-
-    PlistValue failed(const char* why) {
-        fail(why);
-        return {};
+    static bool isBlankText(pugi::xml_node n) {
+        return (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) && isBlank(n.value());
     }
-    bool fail(const char* why) {
-        if (_error.empty()) _error = std::string(why) + " at byte " + std::to_string(_pos);
+
+    void failAt(ptrdiff_t offset, const char* why) {
+        if (!_error.empty()) return;
+        int line = 1;
+        for (ptrdiff_t i = 0; i < offset && size_t(i) < _xml.size(); ++i)
+            if (_xml[size_t(i)] == '\n') ++line;
+        _error = "line " + std::to_string(line) + ": " + why;
+    }
+    bool fail(pugi::xml_node at, const char* why) {
+        failAt(at.offset_debug(), why);
         return false;
     }
-
-    bool atEnd() const { return _pos >= _s.size(); }
-    bool startsWith(std::string_view p) const { return _s.substr(_pos, p.size()) == p; }
-
-    void skipSpace() {
-        while (!atEnd() && isSpace(_s[_pos])) ++_pos;
+    PlistValue failed(pugi::xml_node at, const char* why) {
+        fail(at, why);
+        return {};
     }
 
-    // Skips a comment or processing instruction starting at _pos.
-    bool skipCommentOrPI() {
-        if (startsWith("<!--")) {
-            size_t end = _s.find("-->", _pos + 4);
-            if (end == std::string_view::npos) return fail("unterminated comment");
-            _pos = end + 3;
-            return true;
-        }
-        if (startsWith("<?")) {
-            size_t end = _s.find("?>", _pos + 2);
-            if (end == std::string_view::npos) return fail("unterminated processing instruction");
-            _pos = end + 2;
-            return true;
-        }
-        return true;
-    }
-
-    // Whitespace, comments and processing instructions between elements.
-    bool skipMisc() {
-        for (;;) {
-            skipSpace();
-            if (startsWith("<!--") || startsWith("<?")) {
-                if (!skipCommentOrPI()) return false;
-                continue;
-            }
-            return true;
-        }
-    }
-
-    bool skipDoctype() {
-        _pos += 9;
-        int bracket = 0;
-        while (!atEnd()) {
-            char c = _s[_pos];
-            if (c == '"' || c == '\'') {
-                size_t end = _s.find(c, _pos + 1);
-                if (end == std::string_view::npos) break;
-                _pos = end + 1;
-                continue;
-            }
-            ++_pos;
-            if (c == '[') ++bracket;
-            else if (c == ']') --bracket;
-            else if (c == '>' && bracket <= 0) return true;
-        }
-        return fail("unterminated DOCTYPE");
-    }
-
-    static bool isNameChar(char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == ':' || c == '-' || c == '.';
-    }
-
-    std::string_view readName() {
-        size_t start = _pos;
-        while (!atEnd() && isNameChar(_s[_pos])) ++_pos;
-        return _s.substr(start, _pos - start);
-    }
-
-    // Reads "<name attr='..'>" or "<name/>" at _pos.
-    bool openTag(Tag* tag) {
-        if (atEnd() || _s[_pos] != '<') return fail("expected an element");
-        ++_pos;
-        if (!atEnd() && _s[_pos] == '/') return fail("unexpected end tag");
-        tag->name = readName();
-        if (tag->name.empty()) return fail("bad element name");
-        tag->selfClosing = false;
-        while (!atEnd()) {
-            char c = _s[_pos];
-            if (c == '"' || c == '\'') {
-                size_t end = _s.find(c, _pos + 1);
-                if (end == std::string_view::npos) return fail("unterminated attribute");
-                _pos = end + 1;
-            } else if (c == '/') {
-                if (_pos + 1 < _s.size() && _s[_pos + 1] == '>') {
-                    tag->selfClosing = true;
-                    _pos += 2;
-                    return true;
-                }
-                return fail("stray '/' in tag");
-            } else if (c == '>') {
-                ++_pos;
-                return true;
-            } else if (c == '<') {
-                return fail("'<' inside a tag");
-            } else {
-                ++_pos;
-            }
-        }
-        return fail("unterminated tag");
-    }
-
-    bool closeTag(std::string_view name) {
-        if (!startsWith("</")) return fail("expected an end tag");
-        _pos += 2;
-        if (readName() != name) return fail("mismatched end tag");
-        skipSpace();
-        if (atEnd() || _s[_pos] != '>') return fail("unterminated end tag");
-        ++_pos;
-        return true;
-    }
-
-    static void appendUtf8(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-
-    bool entity(std::string& out) {
-        size_t semi = _s.find(';', _pos);
-        if (semi == std::string_view::npos || semi - _pos > 12) return fail("bad entity");
-        std::string_view name = _s.substr(_pos + 1, semi - _pos - 1);
-        if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "amp") out += '&';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
-        else if (name.size() >= 2 && name[0] == '#') {
-            std::string_view digits = name.substr(1);
-            int base = 10;
-            if (digits[0] == 'x' || digits[0] == 'X') {
-                base = 16;
-                digits.remove_prefix(1);
-            }
-            uint32_t cp = 0;
-            auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, base);
-            if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size()) return fail("bad character reference");
-            if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return fail("bad character reference");
-            appendUtf8(out, cp);
-        } else {
-            return fail("unknown entity");
-        }
-        _pos = semi + 1;
-        return true;
-    }
-
-    // Character data up to "</name>", with entities, CDATA and comments.
-    bool text(std::string_view name, std::string* out) {
+    // The character data of an element (text and CDATA); false when it holds elements.
+    bool text(pugi::xml_node e, std::string* out) {
         out->clear();
-        while (!atEnd()) {
-            char c = _s[_pos];
-            if (c == '&') {
-                if (!entity(*out)) return false;
-            } else if (c == '<') {
-                if (startsWith("</")) return closeTag(name);
-                if (startsWith("<![CDATA[")) {
-                    size_t end = _s.find("]]>", _pos + 9);
-                    if (end == std::string_view::npos) return fail("unterminated CDATA");
-                    out->append(_s.substr(_pos + 9, end - _pos - 9));
-                    _pos = end + 3;
-                } else if (startsWith("<!--") || startsWith("<?")) {
-                    if (!skipCommentOrPI()) return false;
-                } else {
-                    return fail("element inside text");
-                }
-            } else {
-                out->push_back(c);
-                ++_pos;
-            }
+        for (pugi::xml_node n : e.children()) {
+            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out->append(n.value());
+            else if (n.type() == pugi::node_element) return fail(n, "element inside text");
         }
-        return fail("unterminated text");
+        return true;
     }
 
-    bool value(const Tag& tag, PlistValue* out) {
-        if (++_depth > kMaxDepth) return fail("nesting too deep");
-        bool ok = valueInner(tag, out);
-        --_depth;
-        return ok;
+    // The child elements of a dict or array; false when it holds text.
+    bool elements(pugi::xml_node e, std::vector<pugi::xml_node>* out) {
+        for (pugi::xml_node n : e.children()) {
+            if (isBlankText(n)) continue;
+            if (n.type() != pugi::node_element) return fail(n, "text inside a container");
+            out->push_back(n);
+        }
+        return true;
     }
 
-    bool valueInner(const Tag& tag, PlistValue* out) {
-        std::string_view n = tag.name;
-        std::string content;
+    bool value(pugi::xml_node e, PlistValue* out, int depth) {
+        if (depth > kMaxDepth) return fail(e, "nesting too deep");
+        const std::string_view n = e.name();
+        std::vector<pugi::xml_node> children;
         if (n == "dict") {
             *out = PlistValue::makeDict();
-            if (tag.selfClosing) return true;
-            for (;;) {
-                if (!skipMisc()) return false;
-                if (startsWith("</")) return closeTag("dict");
-                Tag keyTag;
-                if (!openTag(&keyTag)) return false;
-                if (keyTag.name != "key") return fail("expected <key> in dict");
+            if (!elements(e, &children)) return false;
+            for (size_t i = 0; i < children.size(); i += 2) {
+                if (std::string_view(children[i].name()) != "key") return fail(children[i], "expected <key> in dict");
+                if (i + 1 == children.size()) return fail(children[i], "a key without a value");
                 std::string key;
-                if (!keyTag.selfClosing && !text("key", &key)) return false;
-                if (!skipMisc()) return false;
-                Tag valTag;
-                if (!openTag(&valTag)) return false;
                 PlistValue v;
-                if (!value(valTag, &v)) return false;
+                if (!text(children[i], &key) || !value(children[i + 1], &v, depth + 1)) return false;
                 out->set(std::move(key), std::move(v));
             }
+            return true;
         }
         if (n == "array") {
             *out = PlistValue::makeArray();
-            if (tag.selfClosing) return true;
-            for (;;) {
-                if (!skipMisc()) return false;
-                if (startsWith("</")) return closeTag("array");
-                Tag itemTag;
-                if (!openTag(&itemTag)) return false;
+            if (!elements(e, &children)) return false;
+            for (pugi::xml_node c : children) {
                 PlistValue v;
-                if (!value(itemTag, &v)) return false;
+                if (!value(c, &v, depth + 1)) return false;
                 out->append(std::move(v));
             }
-        }
-        if (n == "true" || n == "false") {
-            if (!tag.selfClosing) {
-                if (!text(n, &content)) return false;
-                if (!trim(content).empty()) return fail("text inside a boolean");
-            }
-            *out = PlistValue::makeBool(n == "true");
             return true;
         }
-        if (n != "string" && n != "integer" && n != "real" && n != "date" && n != "data")
-            return fail(n == "key" ? "<key> outside a dict" : "unknown element");
-
-        if (!tag.selfClosing && !text(n, &content)) return false;
-        if (n == "string") {
+        std::string content;
+        if (!text(e, &content)) return false;
+        if (n == "true" || n == "false") {
+            if (!isBlank(content)) return fail(e, "text inside a boolean");
+            *out = PlistValue::makeBool(n == "true");
+        } else if (n == "string") {
             *out = PlistValue::makeString(std::move(content));
         } else if (n == "integer") {
             int64_t i;
-            if (!parseInt64(content, &i)) return fail("bad integer");
+            if (!parseInt64(content, &i)) return fail(e, "bad integer");
             *out = PlistValue::makeInteger(i);
         } else if (n == "real") {
             double d;
-            if (!parseDouble(content, &d)) return fail("bad real");
+            if (!parseDouble(content, &d)) return fail(e, "bad real");
             *out = PlistValue::makeReal(d);
         } else if (n == "date") {
             std::string_view t = trim(content);
-            if (t.empty()) return fail("empty date");
+            if (t.empty()) return fail(e, "empty date");
             *out = PlistValue::makeDate(std::string(t));
-        } else {  // data: Base64, usually wrapped over several lines
+        } else if (n == "data") {  // Base64, usually wrapped over several lines
             std::string packed;
             packed.reserve(content.size());
             for (char c : content)
                 if (!isSpace(c)) packed += c;
             auto bytes = base64Decode(packed);
-            if (!bytes) return fail("bad Base64 in <data>");
+            if (!bytes) return fail(e, "bad Base64 in <data>");
             *out = PlistValue::makeData(std::move(*bytes));
+        } else {
+            return fail(e, n == "key" ? "<key> outside a dict" : "unknown element");
         }
         return true;
     }
 
-    std::string_view _s;
-    size_t _pos = 0;
-    int _depth = 0;
+    std::string_view _xml;
     std::string _error;
 };
 
@@ -575,7 +414,7 @@ bool onlySpaceLeft(std::string_view s) { return trim(s).empty(); }
 }  // namespace
 
 PlistValue parsePlist(std::string_view xml, std::string* error) {
-    Parser p(xml);
+    Reader p(xml);
     PlistValue v = p.document();
     if (error) *error = v.isValid() ? std::string() : (p.error().empty() ? "invalid plist" : p.error());
     return v;

@@ -73,8 +73,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             offset = parseVec2String(f["spriteOffset"].asString());
             source = parseSizeString(f["spriteSourceSize"].asString());
         } else if (f.contains("x")) {  // format 0
-            rect = Rect(f["x"].asFloat(), f["y"].asFloat(), f["width"].asFloat(), f["height"].asFloat());
-            offset = Vec2(f["offsetX"].asFloat(), f["offsetY"].asFloat());
+            // A number that is missing reads as 0; one that is not finite spoils the frame.
+            auto num = [&f](const char* key) { return f.contains(key) ? f[key].asFiniteFloat() : 0.0f; };
+            auto x = num("x"), y = num("y"), w = num("width"), h = num("height");
+            auto ox = num("offsetX"), oy = num("offsetY");
+            if (x && y && w && h && ox && oy) {
+                rect = Rect(*x, *y, *w, *h);
+                offset = Vec2(*ox, *oy);
+            }
         }
         if (!rect || rect->size.width <= 0 || rect->size.height <= 0) continue;
         // Regions outside the texture would sample garbage: skip them.

@@ -1,12 +1,7 @@
 #include "engine/UserDefault.h"
 
-#include <dirent.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cerrno>
 #include <charconv>
@@ -17,6 +12,7 @@
 
 #include "engine/Base64.h"
 #include "engine/FileUtils.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -32,31 +28,6 @@ std::mutex& instanceMutex() {
 std::unique_ptr<UserDefault>& instanceSlot() {
     static std::unique_ptr<UserDefault> slot;
     return slot;
-}
-
-void appendJsonString(std::string& out, std::string_view s) {
-    static const char* hex = "0123456789abcdef";
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    out += '"';
 }
 
 // Shortest text that reads back to the same double, always with a decimal point.
@@ -78,28 +49,6 @@ void appendDouble(std::string& out, double v) {
         else num.insert(e, ".0");
     }
     out += num;
-}
-
-std::string_view str(const rapidjson::Value& v) { return {v.GetString(), v.GetStringLength()}; }
-
-// Removes temporary files that a killed writer left next to the store.
-void removeStaleTemporaries(const std::string& path) {
-    fs::path p(path);
-    std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    std::string prefix = p.filename().string() + ".tmp.";
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view name(e->d_name);
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        std::string_view rest = name.substr(prefix.size());
-        long pid = 0;
-        auto [q, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-        if (ec != std::errc() || q == rest.data() || pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH)
-            ::unlink((dir + "/" + std::string(name)).c_str());
-    }
-    ::closedir(d);
 }
 
 }  // namespace
@@ -302,84 +251,96 @@ std::string UserDefault::toJsonLocked() const {
     return out;
 }
 
-bool UserDefault::parseDocument(std::string_view json, Map* out, std::string* error) {
+// One entry of the file: the shorthand or {"type": ..., "value": ...}. Returns why it
+// cannot be read, or nullptr.
+const char* UserDefault::readEntry(const JsonValue& e, Value& v) {
+    using Kind = JsonValue::Kind;
+    switch (e.kind) {
+        case Kind::Bool:
+            v.type = Type::Bool;
+            v.b = e.boolean;
+            return nullptr;
+        case Kind::Number:
+            if (jsonIsIntegerText(e)) {
+                auto i = jsonInt32(e);
+                if (!i) return "integer out of range";
+                v.type = Type::Int;
+                v.i = *i;
+            } else {
+                auto d = jsonDouble(e);
+                if (!d) return "number out of range";
+                v.type = Type::Double;
+                v.d = *d;
+            }
+            return nullptr;
+        case Kind::String:
+            v.type = Type::String;
+            v.s = e.text;
+            return nullptr;
+        case Kind::Object: break;
+        default: return "unsupported value";
+    }
+    const JsonValue* t = e.find("type");
+    const JsonValue* x = e.find("value");
+    if (!t || t->kind != Kind::String) return "missing \"type\"";
+    if (!x) return "missing \"value\"";
+    v.type = typeFromName(t->text);
+    switch (v.type) {
+        case Type::Bool:
+            if (x->kind != Kind::Bool) return "not a bool";
+            v.b = x->boolean;
+            return nullptr;
+        case Type::Int: {
+            auto i = jsonInt32(*x);
+            if (!i) return "not a 32-bit int";
+            v.i = *i;
+            return nullptr;
+        }
+        case Type::Double: {
+            const bool named = x->kind == Kind::String;
+            if (named && x->text == "nan") v.d = std::nan("");
+            else if (named && x->text == "inf") v.d = HUGE_VAL;
+            else if (named && x->text == "-inf") v.d = -HUGE_VAL;
+            else if (auto d = jsonDouble(*x)) v.d = *d;
+            else return "not a double";
+            return nullptr;
+        }
+        case Type::String:
+            if (x->kind != Kind::String) return "not a text";
+            v.s = x->text;
+            return nullptr;
+        case Type::Bytes: {
+            if (x->kind != Kind::String) return "bytes are not a Base64 text";
+            auto bytes = base64Decode(x->text);
+            if (!bytes) return "bad Base64";
+            v.bytes = std::move(*bytes);
+            return nullptr;
+        }
+        case Type::None: break;
+    }
+    return "unknown type";
+}
+
+bool UserDefault::parseDocument(std::string_view json, Map* out, std::string* error,
+                                std::vector<std::string>* dropped) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
-    rapidjson::Document doc;
-    // Iterative parsing: a damaged file full of '[' must not exhaust the stack.
-    doc.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError())
-        return fail(std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at byte " +
-                    std::to_string(doc.GetErrorOffset()));
-    if (!doc.IsObject()) return fail("the top level is not an object");
+    std::string why;
+    std::optional<JsonValue> doc = parseJson(json, &why);
+    if (!doc) return fail(why);
+    if (!doc->isObject()) return fail("the top level is not an object");
 
     Map values;
-    for (auto m = doc.MemberBegin(); m != doc.MemberEnd(); ++m) {
-        std::string key(str(m->name));
-        const rapidjson::Value& e = m->value;
+    for (const auto& [key, e] : doc->members) {
         Value v;
-        auto bad = [&](const char* why) { return fail("key \"" + key + "\": " + why); };
-
-        if (e.IsBool()) {
-            v.type = Type::Bool;
-            v.b = e.GetBool();
-        } else if (e.IsInt()) {
-            v.type = Type::Int;
-            v.i = e.GetInt();
-        } else if (e.IsNumber() && !e.IsInt64() && !e.IsUint64()) {
-            v.type = Type::Double;
-            v.d = e.GetDouble();
-        } else if (e.IsNumber()) {
-            return bad("integer out of range");
-        } else if (e.IsString()) {
-            v.type = Type::String;
-            v.s = std::string(str(e));
-        } else if (e.IsObject()) {
-            auto t = e.FindMember("type");
-            auto val = e.FindMember("value");
-            if (t == e.MemberEnd() || !t->value.IsString()) return bad("missing \"type\"");
-            if (val == e.MemberEnd()) return bad("missing \"value\"");
-            const rapidjson::Value& x = val->value;
-            v.type = typeFromName(str(t->value));
-            switch (v.type) {
-                case Type::Bool:
-                    if (!x.IsBool()) return bad("not a bool");
-                    v.b = x.GetBool();
-                    break;
-                case Type::Int:
-                    if (!x.IsInt()) return bad("not a 32-bit int");
-                    v.i = x.GetInt();
-                    break;
-                case Type::Double:
-                    if (x.IsNumber()) {
-                        v.d = x.GetDouble();
-                    } else if (x.IsString() && str(x) == "nan") {
-                        v.d = std::nan("");
-                    } else if (x.IsString() && str(x) == "inf") {
-                        v.d = HUGE_VAL;
-                    } else if (x.IsString() && str(x) == "-inf") {
-                        v.d = -HUGE_VAL;
-                    } else {
-                        return bad("not a double");
-                    }
-                    break;
-                case Type::String:
-                    if (!x.IsString()) return bad("not a text");
-                    v.s = std::string(str(x));
-                    break;
-                case Type::Bytes: {
-                    if (!x.IsString()) return bad("bytes are not a Base64 text");
-                    auto bytes = base64Decode(str(x));
-                    if (!bytes) return bad("bad Base64");
-                    v.bytes = std::move(*bytes);
-                    break;
-                }
-                case Type::None: return bad("unknown type");
-            }
-        } else {
-            return bad("unsupported value");
+        if (const char* bad = readEntry(e, v)) {
+            std::string line = "key \"" + key + "\": " + bad;
+            if (!dropped) return fail(line);
+            dropped->push_back(std::move(line));
+            values.erase(key);  // a later bad repeat of a key leaves no older value behind
+            continue;
         }
         values[key] = std::move(v);
     }
@@ -387,9 +348,9 @@ bool UserDefault::parseDocument(std::string_view json, Map* out, std::string* er
     return true;
 }
 
-bool UserDefault::importJson(std::string_view json, std::string* error) {
+bool UserDefault::importJson(std::string_view json, std::string* error, std::vector<std::string>* dropped) {
     Map parsed;
-    if (!parseDocument(json, &parsed, error)) return false;
+    if (!parseDocument(json, &parsed, error, dropped)) return false;
     std::lock_guard lock(_mutex);
     for (auto& [k, v] : parsed) storeLocked(k, std::move(v));
     if (error) error->clear();
@@ -413,7 +374,11 @@ void UserDefault::loadFile() {
     Map parsed;
     if (reason.empty()) {
         std::string_view text(reinterpret_cast<const char*>(raw.data()), raw.size());
-        if (parseDocument(text, &parsed, &reason)) {
+        std::vector<std::string> dropped;
+        if (parseDocument(text, &parsed, &reason, &dropped)) {
+            // One value that cannot be read costs only that value.
+            for (const std::string& line : dropped)
+                logWarning("settings", "%s: dropped %s", _path.c_str(), line.c_str());
             _values = std::move(parsed);
             return;
         }

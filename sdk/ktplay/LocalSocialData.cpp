@@ -5,12 +5,16 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace ktplay {
 namespace {
 
 constexpr int kFileVersion = 1;
+// Report numbers in a file stay below this; no player reports this many scores, and
+// counting on from it cannot overflow.
+constexpr int64_t kMaxOrder = int64_t(1) << 53;
 
 struct Rival {
     const char* nickname;
@@ -39,9 +43,9 @@ bool readString(const rapidjson::Value& object, const char* name, std::string& o
     return true;
 }
 
-bool readCount(const rapidjson::Value& object, const char* name, int64_t& out) {
+bool readCount(const rapidjson::Value& object, const char* name, int64_t& out, int64_t max = INT64_MAX) {
     const rapidjson::Value* v = member(object, name);
-    if (!v || !v->IsInt64() || v->GetInt64() < 0) return false;
+    if (!v || !v->IsInt64() || v->GetInt64() < 0 || v->GetInt64() > max) return false;
     out = v->GetInt64();
     return true;
 }
@@ -49,7 +53,7 @@ bool readCount(const rapidjson::Value& object, const char* name, int64_t& out) {
 bool readEntry(const rapidjson::Value& v, LocalBoardEntry& e) {
     return v.IsObject() && readString(v, "userId", e.userId) && !e.userId.empty() &&
            readString(v, "nickname", e.nickname) && readString(v, "headerUrl", e.headerUrl) &&
-           readCount(v, "score", e.score) && readCount(v, "order", e.order);
+           readCount(v, "score", e.score) && readCount(v, "order", e.order, kMaxOrder);
 }
 
 std::vector<LocalBoardEntry> seededBoard(bool classic) {
@@ -116,7 +120,8 @@ std::optional<LocalSocialData> LocalSocialData::fromJson(std::string_view text) 
     d._account.loggedIn = loggedIn->GetBool();
     if (d._account.loggedIn && d._account.userId.empty()) return std::nullopt;
 
-    if (!readCount(doc, "nextOrder", d._nextOrder)) return std::nullopt;
+    int64_t nextOrder = 0;
+    if (!readCount(doc, "nextOrder", nextOrder, kMaxOrder + 1)) return std::nullopt;
 
     const rapidjson::Value* boards = member(doc, "boards");
     if (!boards || !boards->IsObject()) return std::nullopt;
@@ -129,13 +134,16 @@ std::optional<LocalSocialData> LocalSocialData::fromJson(std::string_view text) 
         for (const rapidjson::Value& v : list->GetArray()) {
             LocalBoardEntry e;
             if (!readEntry(v, e) || !users.insert(e.userId).second) return std::nullopt;
-            // Later reports must get later numbers than anything on the board.
-            if (e.order >= d._nextOrder) d._nextOrder = e.order + 1;
             read.push_back(std::move(e));
         }
         rows = std::move(read);
         d.sortBoard(rows);
     }
+    // Later reports must get later numbers than anything on the boards, the rivals of
+    // a board missing from the file included.
+    d._nextOrder = nextOrder;
+    for (const auto& [id, rows] : d._boards)
+        for (const LocalBoardEntry& e : rows) d._nextOrder = std::max(d._nextOrder, e.order + 1);
     return d;
 }
 
@@ -214,7 +222,7 @@ void LocalSocialData::sortBoard(std::vector<LocalBoardEntry>& rows) {
 
 bool LocalSocialData::reportScore(const std::string& boardId, int64_t score) {
     auto it = _boards.find(boardId);
-    if (it == _boards.end() || !_account.loggedIn || score < 0) return false;
+    if (it == _boards.end() || !_account.loggedIn || score < 0 || _nextOrder > kMaxOrder) return false;
     std::vector<LocalBoardEntry>& rows = it->second;
     auto own = std::find_if(rows.begin(), rows.end(), [&](const LocalBoardEntry& e) { return e.userId == _account.userId; });
     if (own == rows.end()) {

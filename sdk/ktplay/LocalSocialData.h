@@ -14,9 +14,10 @@
 //    "boards": {"Classic_Leaderboard": [{"userId": ..., "nickname": ..., "headerUrl": "",
 //                                        "score": 5230, "order": 9}, ...],
 //               "Combo_Leaderboard": [...]}}
-// A file that is not exactly this shape (wrong types, negative scores, a user twice on a
-// board, trailing bytes) is damaged; the service then starts afresh. A board missing from
-// the file starts with its rivals.
+// A file that is not exactly this shape (wrong types, negative scores, a report number
+// past 2^53, a user twice on a board, trailing bytes) is damaged; the service then starts
+// afresh. A board missing from the file starts with its rivals. Reports go on after the
+// highest number in the file or on its boards, whatever "nextOrder" says.
 #include <cstdint>
 #include <map>
 #include <optional>

@@ -17,6 +17,7 @@ KTErrorC error(int code, const char* description) { return {code, description}; 
 LocalSocialService::LocalSocialService(std::string filePath) : _path(std::move(filePath)) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (_path.empty()) _path = files->writablePathFor(kFileName);
+    if (!_path.empty()) engine::removeStaleTemporaries(_path);
     const std::string text = _path.empty() ? std::string() : files->getStringFromFile(_path);
     std::optional<LocalSocialData> loaded;
     if (!text.empty()) {

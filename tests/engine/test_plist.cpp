@@ -185,11 +185,6 @@ TEST(Plist, MalformedDocumentsGiveAnInvalidValueAndAReason) {
         "<plist><real>1.2.3</real></plist>",
         "<plist><data>!!!!</data></plist>",
         "<plist><data>SGVsbG8</data></plist>",
-        "<plist><string>&foo;</string></plist>",
-        "<plist><string>&#0;</string></plist>",
-        "<plist><string>&#xD800;</string></plist>",
-        "<plist><string>&#x110000;</string></plist>",
-        "<plist><string>&amp</string></plist>",
         "<plist><string>a<b>c</b></string></plist>",
         "<plist><true>yes</true></plist>",
         "<plist><string>a</string></plist> trailing",
@@ -199,12 +194,72 @@ TEST(Plist, MalformedDocumentsGiveAnInvalidValueAndAReason) {
         "<plist><string attr=\"unterminated></string></plist>",
         "<!DOCTYPE plist [ <plist><string>a</string></plist>",
         "<plist><date>  </date></plist>",
+        "text first <plist><string>a</string></plist>",
+        "<plist><array>loose text<string>a</string></array></plist>",
+        "<plist><dict><key>a</key><string>x</string><key>b</key></dict></plist>",
     };
     for (const char* text : bad) {
         std::string error;
         PlistValue v = parsePlist(text, &error);
         EXPECT_FALSE(v.isValid()) << text;
         EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+// What artists' tools write: comments anywhere, CDATA, entities, character references,
+// a DOCTYPE, Windows line ends and other encodings.
+TEST(Plist, XmlAsToolsWriteIt) {
+    const std::string utf8 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<!-- written by a tool -->
+<plist version="1.0">
+<dict>
+    <!-- a comment between entries -->
+    <key>na&lt;me</key><string>a&amp;b &#x263A; &#233;<![CDATA[ <raw> & ]]>c<!-- inside -->d</string>
+    <key>blank</key><string>  </string>
+    <key>n</key><integer>
+        42
+    </integer>
+</dict>
+</plist>
+)";
+    for (const std::string& text : {utf8, std::string([&] {
+             std::string crlf;
+             for (char c : utf8) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             return crlf;
+         }())}) {
+        std::string error;
+        PlistValue v = parsePlist(text, &error);
+        ASSERT_TRUE(v.isDict()) << error;
+        EXPECT_EQ(v["na<me"].asString(), "a&b \u263A \u00E9 <raw> & cd");
+        EXPECT_EQ(v["blank"].asString(), "  ");
+        EXPECT_EQ(v["n"].asInt(), 42);
+    }
+    // UTF-16 with a byte order mark reads as the same UTF-8 text.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("<plist><string>\xC3\xA9t\xC3\xA9</string></plist>")) {
+        if (static_cast<unsigned char>(c) == 0xC3) continue;
+        unsigned u = static_cast<unsigned char>(c) == 0xA9 ? 0xE9 : static_cast<unsigned char>(c);
+        utf16 += char(u), utf16 += '\0';
+    }
+    EXPECT_EQ(parsePlist(utf16).asString(), "\xC3\xA9t\xC3\xA9");
+    // References that XML does not define are kept as written rather than failing the sheet.
+    EXPECT_EQ(parsePlist("<plist><string>&foo; &amp</string></plist>").asString(), "&foo; &amp");
+}
+
+TEST(Plist, ErrorsNameTheirLine) {
+    struct Case {
+        const char* xml;
+        const char* line;
+    } cases[] = {
+        {"<plist>\n<dict>\n<key>a</key>\n<integer>12a</integer>\n</dict>\n</plist>", "line 4: "},
+        {"<plist>\n<array>\n\n<string>a</string>\n</plist>", "line 5: "},
+        {"<plist>\n<widget/>\n</plist>", "line 2: "},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parsePlist(c.xml, &error).isValid()) << c.xml;
+        EXPECT_EQ(error.rfind(c.line, 0), 0u) << c.xml << " gave " << error;
     }
 }
 

@@ -92,6 +92,38 @@ TEST_F(SpriteTest, UnloadingOneSheetKeepsANameAnotherSheetSupplies) {
     EXPECT_FALSE(cache->getSpriteFrameByName("OnlyA.png"));
 }
 
+// A frame whose rectangle or offset is not a finite number is left out; the others on
+// the sheet load. Every comparison with NaN is false, so a range check alone lets it by.
+TEST_F(SpriteTest, FramesWithNonFiniteNumbersAreLeftOut) {
+    auto format0 = [](const std::string& name, const std::string& x, const std::string& w, const std::string& ox) {
+        return "<key>" + name + "</key><dict><key>x</key><real>" + x + "</real><key>y</key><integer>0</integer>" +
+               "<key>width</key><real>" + w + "</real><key>height</key><integer>10</integer>" +
+               "<key>offsetX</key><real>" + ox + "</real></dict>";
+    };
+    std::string frames = format0("Good0.png", "0", "10", "0") + format0("NanX.png", "nan", "10", "0") +
+                         format0("InfWidth.png", "0", "inf", "0") + format0("NanWidth.png", "0", "nan", "0") +
+                         format0("HugeWidth.png", "0", "1e300", "0") + format0("NanOffset.png", "0", "10", "nan");
+    for (const char* rect : {"{{nan,0},{10,10}}", "{{0,0},{inf,10}}", "{{0,0},{10,1e39}}"})
+        frames += std::string("<key>Bad") + rect + "</key><dict><key>frame</key><string>" + rect +
+                  "</string><key>sourceSize</key><string>{10,10}</string></dict>";
+    frames += "<key>Good2.png</key><dict><key>frame</key><string>{{10,0},{10,10}}</string>"
+              "<key>offset</key><string>{0,nan}</string><key>sourceSize</key><string>{10,10}</string></dict>";
+    std::ofstream(dir / "c.plist") << "<plist><dict><key>frames</key><dict>" << frames
+                                   << "</dict><key>metadata</key><dict><key>textureFileName</key><string>a.png"
+                                      "</string></dict></dict></plist>";
+    auto* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("c.plist"));
+    EXPECT_TRUE(cache->getSpriteFrameByName("Good0.png"));
+    for (const char* bad : {"NanX.png", "InfWidth.png", "NanWidth.png", "HugeWidth.png", "NanOffset.png",
+                            "Bad{{nan,0},{10,10}}", "Bad{{0,0},{inf,10}}", "Bad{{0,0},{10,1e39}}"})
+        EXPECT_FALSE(cache->getSpriteFrameByName(bad)) << bad;
+    // An offset that does not read falls back to none, as a missing one does.
+    auto good2 = cache->getSpriteFrameByName("Good2.png");
+    ASSERT_TRUE(good2);
+    EXPECT_FLOAT_EQ(good2->getRect().origin.x, 10);
+    cache->removeSpriteFramesFromFile("c.plist");
+}
+
 TEST_F(SpriteTest, OpacityCascadesThroughLabelsButNotPlainNodes) {
     auto plain = Node::create();
     plain->setOpacity(100);

@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <random>
 #include <sstream>
-#include <thread>
 
 #include "engine/UserDefault.h"
+#include "testing/KillRounds.h"
+#include "testing/LogCapture.h"
 #include "testing/MemoryStore.h"
 
 namespace fs = std::filesystem;
@@ -254,11 +252,11 @@ TEST_F(UserDefaultFile, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         "",
         "\x89PNG\r\n\x1a\n binary junk",
         R"(["not", "an", "object"])",
-        R"({"level": {"type": "int", "value": "three"}})",
-        R"({"level": {"type": "int", "value": 9999999999}})",
-        R"({"board": {"type": "bytes", "value": "not base64!"}})",
-        R"({"level": {"type": "mystery", "value": 1}})",
+        R"(3)",
+        R"({"level": 1} {"level": 2})",
+        R"({"level": 01})",
         std::string(1000000, '['),
+        "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     int n = 0;
     for (const std::string& content : damaged) {
@@ -282,6 +280,81 @@ TEST_F(UserDefaultFile, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     store->setIntegerForKey("level", 1);
     ASSERT_TRUE(store->flush());
     EXPECT_EQ(UserDefault::createWithFile(path)->getIntegerForKey("level"), 1);
+}
+
+// Values a store must read exactly as written, whatever their digits.
+TEST(UserDefault, NumbersReadAsTheirTextSays) {
+    struct Case {
+        const char* json;
+        double want;
+    } cases[] = {
+        {R"({"k": 0e41})", 0.0},
+        {R"({"k": 0e400})", 0.0},
+        {R"({"k": {"type": "double", "value": 184467440737095516159}})", 184467440737095516159.0},
+        {R"({"k": 0.184467440737095516159})", 0.184467440737095516159},
+        {R"({"k": -0.0})", -0.0},
+        {R"({"k": 1.7976931348623157e308})", 1.7976931348623157e308},
+        {R"({"k": 4.9406564584124654e-324})", 4.9406564584124654e-324},
+        {R"({"k": 0.1000000000000000055511151231257827021181583404541015625})", 0.1},
+        {R"({"k": {"type": "double", "value": -7}})", -7.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto store = UserDefault::createInMemory();
+        std::string error;
+        ASSERT_TRUE(store->importJson(c.json, &error)) << error;
+        ASSERT_EQ(store->typeOf("k"), Type::Double);
+        const double got = store->getDoubleForKey("k");
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(std::signbit(got), std::signbit(c.want));
+    }
+    auto store = UserDefault::createInMemory();
+    ASSERT_TRUE(store->importJson(R"({"a": -2147483648, "b": 2147483647, "c": {"type": "int", "value": -0}})"));
+    EXPECT_EQ(store->getIntegerForKey("a"), INT32_MIN);
+    EXPECT_EQ(store->getIntegerForKey("b"), INT32_MAX);
+    EXPECT_EQ(store->typeOf("c"), Type::Int);
+}
+
+// A value that cannot be read costs that value only: the rest of the file is kept and
+// the file stays where it is.
+TEST_F(UserDefaultFile, AnUnreadableValueIsDroppedAndTheOthersKept) {
+    const std::string bad[] = {
+        R"(3000000000)",
+        R"({"type": "int", "value": 3000000000})",
+        R"({"type": "int", "value": "three"})",
+        R"({"type": "int", "value": 1.5})",
+        R"({"type": "double", "value": 1e400})",
+        R"(-1e309)",
+        R"({"type": "bytes", "value": "not base64!"})",
+        R"({"type": "mystery", "value": 1})",
+        R"({"value": 1})",
+        R"({"type": "bool"})",
+        R"([1, 2])",
+        R"(null)",
+    };
+    std::string good;
+    for (int i = 0; i < 20; ++i) good += "\"kGood" + std::to_string(i) + "\": {\"type\": \"int\", \"value\": " + std::to_string(i) + "},\n";
+    for (const std::string& value : bad) {
+        SCOPED_TRACE(value);
+        const std::string content = "{" + good + "\"kCurrentLevelIndexAtClassicKey\": " + value + "}";
+        writeFile(path, content);
+        engine::testing::LogCapture log;
+        auto store = UserDefault::createWithFile(path);
+
+        EXPECT_EQ(store->keys().size(), 20u);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(store->getIntegerForKey("kGood" + std::to_string(i), -1), i);
+        EXPECT_EQ(store->typeOf("kCurrentLevelIndexAtClassicKey"), Type::None);
+        EXPECT_EQ(log.count(), 1u);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "settings", "kCurrentLevelIndexAtClassicKey"));
+        EXPECT_EQ(readFile(path), content);
+        EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    }
+    // A later bad repeat of a key leaves nothing of the earlier one.
+    writeFile(path, R"({"k": 1, "k": "x", "j": 2, "j": 3000000000})");
+    engine::testing::LogCapture log;
+    auto store = UserDefault::createWithFile(path);
+    EXPECT_EQ(store->keys(), std::vector<std::string>{"k"});
+    EXPECT_EQ(store->getStringForKey("k"), "x");
 }
 
 TEST_F(UserDefaultFile, LeftoverTemporaryFilesAreIgnoredAndCleanedUp) {
@@ -354,8 +427,7 @@ std::vector<uint8_t> stateBlob(int32_t n) {
     auto store = UserDefault::createWithFile(path);
     int32_t n = store->getIntegerForKey("counter");
     for (int i = 0; i < 100; ++i) store->setStringForKey("filler." + std::to_string(i), std::string(60, char('a' + i % 26)));
-    const int32_t ready = -1;
-    if (write(reportFd, &ready, sizeof ready) != sizeof ready) _exit(4);
+    engine::testing::reportWrite(reportFd, -1);
     for (;;) {
         ++n;
         store->setIntegerForKey("counter", n);
@@ -363,103 +435,38 @@ std::vector<uint8_t> stateBlob(int32_t n) {
         store->setDataForKey("blob", stateBlob(n));
         store->setDoubleForKey("half", n / 2.0);
         if (!store->flush()) _exit(3);
-        if (write(reportFd, &n, sizeof n) != sizeof n) _exit(4);
+        engine::testing::reportWrite(reportFd, n);
     }
 }
-
-// Kills and reaps the writer and closes the pipe however the round ends, so that a
-// failed assertion never leaves a writer running.
-struct WriterRound {
-    pid_t pid = -1;
-    int readFd = -1;
-    void killWriter(int* status) {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, status, 0);
-            pid = -1;
-        }
-    }
-    ~WriterRound() {
-        int ignored;
-        killWriter(&ignored);
-        if (readFd >= 0) close(readFd);
-    }
-};
 
 }  // namespace
 
 TEST_F(UserDefaultFile, KilledWritersAlwaysLeaveTheLastOrPreviousFlushedState) {
     const int kRounds = 300;
-    std::mt19937 rng(20240611);
-    // The kill comes after 0 to 2 finished flushes plus up to one and a half flush
-    // times, so it lands anywhere: while the file is written, synced, renamed, or in
-    // between. The time a flush takes is measured as the writer runs.
-    std::uniform_int_distribution<int> flushesFirst(0, 2);
-    std::uniform_real_distribution<double> delayShare(0.0, 1.5);
-    double flushUs = 2000;
-    int32_t stored = 0;  // the counter in the file before the round
-    int roundsWithProgress = 0;
-    int roundsWithUnreportedFlush = 0;
-
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        WriterRound writer;
-        writer.readFd = fds[0];
-        writer.pid = fork();
-        if (writer.pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(fds[0]);
-            try {
-                runWriter(path, fds[1]);
-            } catch (...) {
-                _exit(5);
+    engine::testing::KillRoundsResult result;
+    engine::testing::runKillRounds(
+        kRounds, 20240611, 0, [&](int fd) { runWriter(path, fd); },
+        [&](int32_t) {
+            engine::testing::LogCapture log;
+            auto store = UserDefault::createWithFile(path);
+            EXPECT_EQ(log.lines(), std::vector<std::string>{});
+            EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+            int32_t n = store->getIntegerForKey("counter");
+            if (n > 0) {
+                // One consistent state, never a mix of two flushes.
+                EXPECT_EQ(store->getStringForKey("text"), stateText(n));
+                EXPECT_EQ(store->getDataForKey("blob"), stateBlob(n));
+                EXPECT_EQ(store->getDoubleForKey("half"), n / 2.0);
+                EXPECT_EQ(store->getStringForKey("filler.99"), std::string(60, char('a' + 99 % 26)));
             }
-        }
-        close(fds[1]);
-        ASSERT_GT(writer.pid, 0);
-        int32_t lastReported = stored, v;
-        ASSERT_EQ(read(fds[0], &v, sizeof v), ssize_t(sizeof v));
-        ASSERT_EQ(v, -1);
-        const int wanted = flushesFirst(rng);
-        auto since = std::chrono::steady_clock::now();
-        int got = 0;
-        while (got < wanted && read(fds[0], &v, sizeof v) == sizeof v) lastReported = v, ++got;
-        if (got > 0) {
-            double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
-            flushUs = 0.8 * flushUs + 0.2 * (us / got);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(int64_t(delayShare(rng) * flushUs)));
-        int status = 0;
-        writer.killWriter(&status);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
-        while (read(fds[0], &v, sizeof v) == sizeof v) lastReported = v;
-
-        ::testing::internal::CaptureStderr();
-        auto store = UserDefault::createWithFile(path);
-        std::string err = ::testing::internal::GetCapturedStderr();
-        ASSERT_EQ(err, "");
-        ASSERT_FALSE(fs::exists(path + ".corrupt-1"));
-
-        int32_t n = store->getIntegerForKey("counter");
-        ASSERT_TRUE(n == lastReported || n == lastReported + 1)
-            << "file holds " << n << ", last reported flush " << lastReported;
-        if (n > 0) {
-            // One consistent state, never a mix of two flushes.
-            ASSERT_EQ(store->getStringForKey("text"), stateText(n));
-            ASSERT_EQ(store->getDataForKey("blob"), stateBlob(n));
-            ASSERT_EQ(store->getDoubleForKey("half"), n / 2.0);
-            ASSERT_EQ(store->getStringForKey("filler.99"), std::string(60, char('a' + 99 % 26)));
-        }
-        if (n > stored) ++roundsWithProgress;
-        if (n == lastReported + 1) ++roundsWithUnreportedFlush;
-        stored = n;
-    }
+            return n;
+        },
+        &result);
+    ASSERT_FALSE(HasFailure());
     // The kills must have hit a writer that was busy flushing, not just starting up.
-    EXPECT_GT(roundsWithProgress, kRounds / 4);
-    RecordProperty("flushes", stored);
-    RecordProperty("unreportedFlushes", roundsWithUnreportedFlush);
+    EXPECT_GT(result.roundsWithProgress, kRounds / 4);
+    RecordProperty("flushes", result.last);
+    RecordProperty("unreportedFlushes", result.roundsWithUnreportedWrite);
     // Temporary files of the killed writers were removed when the store was loaded.
     EXPECT_EQ(listDir(dir), std::vector<std::string>{"settings.json"});
 }

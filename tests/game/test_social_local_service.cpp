@@ -16,6 +16,8 @@
 #include "ktplay/KTLeaderboardC.h"
 #include "ktplay/KTPlayC.h"
 #include "ktplay/LocalSocialService.h"
+#include "testing/KillRounds.h"
+#include "testing/LogCapture.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -216,9 +218,35 @@ TEST(SocialLocalData, DamagedFilesAreRejected) {
         {"empty user id", file(account, entry(R"({"userId": "", "nickname": "A", "headerUrl": "", "score": 1, "order": 1})"))},
         {"picture address a number", file(account, entry(R"({"userId": "a", "nickname": "A", "headerUrl": 0, "score": 1, "order": 1})"))},
         {"a player twice", file(account, entry(okEntry + "," + okEntry))},
+        {"report number past 2^53", file(account, entry(R"({"userId": "a", "nickname": "A", "headerUrl": "", "score": 1, "order": 9223372036854775807})"))},
+        {"next report number past 2^53", file(account, "{}", "9223372036854775807")},
         {"deeply nested", std::string(100000, '[') + std::string(100000, ']')},
     };
     for (const Case& c : cases) EXPECT_FALSE(LocalSocialData::fromJson(c.text)) << c.what;
+}
+
+// The next report number comes from what was loaded, not only from "nextOrder": a
+// player who ties a rival later always ranks behind, and the highest report number
+// allowed in a file still counts on without overflow.
+TEST(SocialLocalData, ReportNumbersGoOnAfterEverythingLoaded) {
+    const std::string account = R"({"userId": "local-1", "nickname": "Player 1", "loggedIn": true})";
+    // No boards and "nextOrder" 0: the rivals keep their numbers 1 to 8.
+    std::optional<LocalSocialData> d =
+        LocalSocialData::fromJson(R"({"version": 1, "account": )" + account + R"(, "nextOrder": 0, "boards": {}})");
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->reportScore(kClassicLeaderboardId, 52340));  // ties with Mira
+    EXPECT_EQ(d->playerRank(kClassicLeaderboardId), 2);
+
+    const std::string top = std::to_string(int64_t(1) << 53);
+    d = LocalSocialData::fromJson(R"({"version": 1, "account": )" + account + R"(, "nextOrder": 3, "boards":
+        {"Classic_Leaderboard": [{"userId": "r", "nickname": "R", "headerUrl": "", "score": 10, "order": )" + top + "}]}}");
+    ASSERT_TRUE(d);
+    // The board is full of report numbers: a report is refused and the file stays loadable.
+    EXPECT_FALSE(d->reportScore(kComboLeaderboardId, 10));
+    EXPECT_EQ(d->playerRank(kComboLeaderboardId), 0);
+    std::optional<LocalSocialData> back = LocalSocialData::fromJson(d->toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->board(kClassicLeaderboardId).at(0).order, int64_t(1) << 53);
 }
 
 // ---- the service ----
@@ -578,4 +606,55 @@ TEST_F(SocialLocalServiceTest, DamagedFileStartsAfresh) {
         EXPECT_TRUE(LocalSocialData::fromJson(fileText())) << text;
         fs::remove(path);
     }
+}
+
+// Crash safety: a service killed at random moments while it saves leaves the last
+// saved state or the one after it, never a damaged file, and its leftovers are cleaned
+// up by the next launch.
+TEST_F(SocialLocalServiceTest, KilledWhileSavingLeavesTheLastOrNextState) {
+    LocalSocialData start = LocalSocialData::seeded();
+    start.logIn("local-0000000a", "Player 10");
+    for (int i = 0; i < 40; ++i) {
+        start.logIn("local-filler-" + std::to_string(i), "Filler " + std::to_string(i));
+        start.reportScore(kComboLeaderboardId, 100 + i);
+    }
+    start.logIn("local-0000000a", "Player 10");
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(start.toJson(), path));
+
+    auto playerScore = [](const LocalSocialData& d) -> int32_t {
+        const auto& rows = d.board(kClassicLeaderboardId);
+        for (const LocalBoardEntry& e : rows)
+            if (e.userId == "local-0000000a") return int32_t(e.score);
+        return 0;
+    };
+    const int kRounds = 150;
+    engine::testing::KillRoundsResult result;
+    engine::testing::runKillRounds(
+        kRounds, 20261224, 0,
+        [&](int fd) {
+            LocalSocialService service(path);
+            int32_t n = playerScore(service.data());
+            engine::testing::reportWrite(fd, -1);
+            for (;;) {
+                service.reportScore(++n, kClassicLeaderboardId, nullptr);
+                engine::testing::reportWrite(fd, n);
+            }
+        },
+        [&](int32_t) {
+            engine::testing::LogCapture log;
+            LocalSocialService service(path);
+            EXPECT_EQ(log.lines(), std::vector<std::string>{});
+            std::optional<LocalSocialData> d = LocalSocialData::fromJson(fileText());
+            EXPECT_TRUE(d);
+            EXPECT_EQ(service.data().board(kComboLeaderboardId).size(), 48u);
+            EXPECT_TRUE(service.data().account().loggedIn);
+            return playerScore(service.data());
+        },
+        &result);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GT(result.roundsWithProgress, kRounds / 4);
+    RecordProperty("saves", result.last);
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{LocalSocialService::kFileName});
 }

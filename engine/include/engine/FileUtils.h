@@ -20,6 +20,9 @@ namespace engine {
 // leaves the old file alone) on any failure; *error gets the reason when given.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size,
                          std::string* error = nullptr);
+// Removes the temporary files of writeFileAtomically(path) that writers which are no
+// longer running (killed half-way) left behind; those of live processes stay.
+void removeStaleTemporaries(const std::string& path);
 
 class FileUtils {
 public:

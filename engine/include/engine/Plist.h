@@ -2,8 +2,10 @@
 // Reader for XML property lists (sprite sheets, particle emitters).
 //
 // The supported subset: dict, array, key, string, integer, real, true, false, date and
-// data (Base64). Entities, CDATA, comments and the <?xml?> / DOCTYPE prologue are
-// understood. Anything malformed gives an invalid value, never a crash.
+// data (Base64). The XML itself (entities, CDATA, comments, the prologue, UTF-16 and
+// UTF-32 with a byte order mark) is read by pugixml; this reader keeps the plist's own
+// rules on top. Anything malformed gives an invalid value, never a crash, and a reason
+// with its line.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +45,9 @@ public:
     int64_t asInt(int64_t def = 0) const;
     double asDouble(double def = 0) const;
     float asFloat(float def = 0) const { return static_cast<float>(asDouble(def)); }
+    // For sizes and positions: the number as a float, or nullopt when it is missing,
+    // not a number, NaN, infinite or beyond a float's range.
+    std::optional<float> asFiniteFloat() const;
     // String and Date give their text; numbers are formatted; others give the default.
     std::string asString(const std::string& def = "") const;
     // Data bytes (empty for other types).
@@ -81,7 +86,7 @@ private:
 };
 
 // Parses a whole document. On malformed input returns an invalid value and, when
-// `error` is given, a short reason with the byte offset.
+// `error` is given, a short reason with the line ("line 4: bad integer").
 PlistValue parsePlist(std::string_view xml, std::string* error = nullptr);
 // Reads a file found through FileUtils and parses it (invalid when missing).
 PlistValue loadPlistFile(const std::string& name, std::string* error = nullptr);

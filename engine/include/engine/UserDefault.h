@@ -22,9 +22,11 @@
 // is accepted too (int, bool, double, text).
 //
 // flush() writes a temporary file next to the store, fsyncs it and renames it over
-// the old one, so a crash leaves the old file or the new one. A file that does not
-// parse is renamed to "<file>.corrupt-N" and the store starts empty, with one line
-// on stderr.
+// the old one, so a crash leaves the old file or the new one. When the file is read,
+// an entry whose value cannot be read (a wrong type, an int outside 32 bits, a
+// number no double holds) is left out with one line on stderr naming its key; the
+// other entries are kept. Only a file that is not a JSON object at all is renamed to
+// "<file>.corrupt-N", and the store starts empty, with one line on stderr.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,6 +38,8 @@
 #include <vector>
 
 namespace engine {
+
+struct JsonValue;
 
 class UserDefault {
 public:
@@ -91,8 +95,10 @@ public:
     std::string toJson() const;
     // Adds the entries of a document in the file format (or the shorthand) to the
     // store, as if set one by one. On any error nothing changes, false is returned
-    // and *error says why.
-    bool importJson(std::string_view json, std::string* error = nullptr);
+    // and *error says why. With `dropped`, as when the file is read: entries that
+    // cannot be read are left out and listed there ("key \"k\": not a bool"), and only
+    // a document that is not a JSON object fails.
+    bool importJson(std::string_view json, std::string* error = nullptr, std::vector<std::string>* dropped = nullptr);
 
 private:
     struct Value {
@@ -109,7 +115,11 @@ private:
     const Value* findLocked(const std::string& key, Type type) const;
     void storeLocked(const std::string& key, Value v);
     std::string toJsonLocked() const;
-    static bool parseDocument(std::string_view json, Map* out, std::string* error);
+    static const char* readEntry(const JsonValue& e, Value& v);
+    // With `dropped`, entries that cannot be read are left out and listed there;
+    // without, the first one fails the whole document.
+    static bool parseDocument(std::string_view json, Map* out, std::string* error,
+                              std::vector<std::string>* dropped = nullptr);
     void loadFile();
 
     mutable std::mutex _mutex;
