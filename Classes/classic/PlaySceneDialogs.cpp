@@ -23,6 +23,7 @@
 #include "social/UtilitySocial.h"
 #include "sound/GameSoundManager.h"
 #include "ui/TextFormat.h"
+#include "ui/LabelFit.h"
 #include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
@@ -78,6 +79,8 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
     RefPtr<Label> title = Label::createWithBMFont("GameDialogInfoFont.fnt", LocalizedString(passed ? "GameWinTitle" : "GameOverTitle"));
     title->setPosition(cx, size.height - 62);
     if (!passed && !chinese) title->setScale(0.85f);
+    // Clear of the close button in the top right corner (its centre 34 in from the edges).
+    UtilityTool::fitLabel(title.get(), {Size(2 * (size.width - 34 - 36 - cx), 70), 1});
     dialog->addChild(title.get(), 2);
     RefPtr<Label> level = Label::createWithBMFont(
         "GameOverDialogLevelFont.fnt", UtilityTool::formatText(LocalizedString("StageTitleText"), {int64_t{_currentLevel}}));

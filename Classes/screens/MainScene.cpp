@@ -167,12 +167,6 @@ void MainScene::buildModeButtons() {
         const float buttonHeight = item->getContentSize().height;
         const float room = _visibleSize.height * 0.12f - kModeButtonGap * _layoutScale;
         if (buttonHeight > room && buttonHeight > 0) item->setScale(room / buttonHeight);
-        // A long translation is shrunk to fit the button.
-        if (Node* label = item->getChildByTag(ui_tags::kMenuButtonLabel)) {
-            const float available = item->getContentSize().width * 0.8f;
-            const float needed = label->getContentSize().width;
-            if (needed > 0) label->setScale(UtilityTool::getScaleRatioByMaxSize(available, needed));
-        }
         item->setCascadeOpacityEnabled(true);
         item->setOpacity(0);
         RefPtr<FiniteTimeAction> after = i == count - 1

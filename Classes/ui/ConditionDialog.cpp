@@ -9,6 +9,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "ui/LabelFit.h"
 #include "ui/TextFormat.h"
 #include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
@@ -66,7 +67,6 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
 
     // 4. Buttons.
     MenuItemSprite* last = nullptr;
-    float messageHeight = 0.605f;
     auto button = [&](const char* frame, const MenuCallback& cb, const char* text, float textScale, float x, float y,
                       int tag) {
         MenuItemSprite* item = addMenuSprite(frame, nullptr, nullptr, cb, background.get(), touchDelegate,
@@ -82,7 +82,6 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
         MenuItemSprite* blue = last;
         button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.93f, 0.63f, 0.35f,
                ui_tags::kConditionYellowButton);
-        messageHeight = 0.63f;
         // The two buttons stand 30 % of the dialog apart; wider pictures shrink so they do not overlap.
         const float room = size.width * 0.28f;
         for (MenuItemSprite* item : {blue, last}) {
@@ -98,9 +97,12 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
     // 5. The message; a format may show the current Classic level with %d.
     const int level = UserDefault::getInstance()->getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey);
     const std::string message = formatText(messageFormat, {int64_t(level)});
-    RefPtr<Label> label = Label::createWithBMFont(kMessageFont, message, TextHAlignment::Center, size.width * 0.8f);
-    label->setPosition(size.width / 2, size.height * messageHeight + label->getContentSize().height / 10);
+    RefPtr<Label> label = Label::createWithBMFont(kMessageFont, message, TextHAlignment::Center);
     if (smallText) label->setScale(0.85f);
+    // The message has the band between the close button and the answers, a few lines deep.
+    const float bandTop = size.height * 0.84f, bandBottom = size.height * (blueText ? 0.45f : 0.43f);
+    fitLabel(label.get(), {Size(size.width * 0.8f, bandTop - bandBottom), 4});
+    label->setPosition(size.width / 2, (bandTop + bandBottom) / 2);
     background->addChild(label.get());
 
     // 6. Decoration.
