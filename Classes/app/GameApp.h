@@ -77,8 +77,6 @@ public:
     bool isWheelSpinAuto() const { return _wheelSpinAuto; }
     void setWheelSpinAuto(bool on) { _wheelSpinAuto = on; }
     int getServerTimeAttempts() const { return _serverTimeAttempts; }
-    // Registers the social-gaming service's callbacks and observers on the controller.
-    static inline std::function<void(GameApp*)> setupSocialService;
     // Games finished since launch (the advertising hooks read it).
     int _gameCounter = 0;
     // A purchase table from the server was stored earlier.
@@ -104,11 +102,6 @@ public:
     void addSilverCoinsCallback(engine::Ref* sender, engine::Node* parent, GameModeTypes mode);
     // The top bar's buttons play the button sound.
     void menuTouchBeginHandle(int tag) override;
-    // Builds the shop over `parent` for a currency and mode; empty until the shop exists,
-    // and then the "+" buttons say that it is on its way.
-    static inline std::function<engine::RefPtr<engine::Node>(engine::Node* parent, CurrentCurrencyType currency,
-                                                             GameModeTypes mode)>
-        createShopLayer;
     // The "+" buttons of the newest top bar; they go with their bar.
     engine::WeakPtr<engine::Node> _addGoldenCoinsItem;
     engine::WeakPtr<engine::Node> _addSilverCoinsItem;

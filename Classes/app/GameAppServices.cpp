@@ -2,6 +2,7 @@
 // sub-systems.
 #include "app/BuildConfig.h"
 #include "app/GameApp.h"
+#include "app/GameHooks.h"
 #include "app/SettingsKeys.h"
 #include "engine/Application.h"
 #include "engine/HttpClient.h"
@@ -50,7 +51,7 @@ void GameApp::checkServerConfigUpdata(int serverKind) {
 }
 
 void GameApp::setupKTPlayConfig() {
-    if (setupSocialService) setupSocialService(this);
+    if (const auto& setup = GameHooks::shared().setupSocialService) setup(this);
 }
 
 void GameApp::beginCheckServerTime(bool clearCachedDate) {

@@ -41,8 +41,14 @@ void GameApp::handleAddCoinsAndShowMessage(CurrentCurrencyType currencyCode, int
     const Size vs = d->getVisibleSize();
     const Vec2 vo = d->getVisibleOrigin();
     const Vec2 at = layer->convertToNodeSpace(Vec2(vo.x + vs.width / 2, vo.y + vs.height * (byLogin ? 0.85f : 0.5f)));
-    UtilityTool::createNoteDialog(kNoteDialogTimed, false, layer, at, text, _screenResolutionType, 200, true, 1.8f,
-                                  [this](Node* n) { actionOverThenRemoveSelf(n); });
+    UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                   .parent = layer,
+                                   .position = at,
+                                   .text = text,
+                                   .resolutionType = _screenResolutionType,
+                                   .opacity = 200,
+                                   .modal = true,
+                                   .onEnd = [this](Node* n) { actionOverThenRemoveSelf(n); }});
     GameSoundManager::getInstance()->playEffectEx(soundPubSourceGroup[11]);
 }
 

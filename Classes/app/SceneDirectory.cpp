@@ -1,15 +1,11 @@
 #include "app/SceneDirectory.h"
 
-#include <cstdio>
-
+#include "app/GameHooks.h"
 #include "engine/Director.h"
-#include "engine/Transition.h"
 #include "engine/Log.h"
+#include "engine/Transition.h"
 
-SceneDirectory& SceneDirectory::shared() {
-    static SceneDirectory directory;
-    return directory;
-}
+SceneDirectory& SceneDirectory::shared() { return GameHooks::shared().screens; }
 
 bool enterScreen(const SceneDirectory::SceneFactory& factory, float fade, const char* screenName) {
     if (!factory) {

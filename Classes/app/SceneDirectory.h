@@ -1,7 +1,9 @@
 #pragma once
-// The screens the application controller can enter, as one table of factories. A screen
-// registers its factory when its code exists; asking for a screen whose entry is empty
-// logs which screen would have been entered and stays where it is.
+// The screens the application controller and the Combo chain can enter, as one table of
+// factories, and the facts the chain reads that belong to other screens. The table is part
+// of the hook registry (app/GameHooks.h, which says how a screen registers itself) and is
+// emptied with it. Asking for a screen whose entry is empty logs which screen would have
+// been entered and stays where it is.
 #include <functional>
 #include <string>
 
@@ -31,6 +33,7 @@ struct SceneDirectory {
     // Pauses a running Combo game (its pause button) when the application goes away.
     std::function<void(engine::Node* mainLayer)> pauseComboGame;
 
+    // The registry's table: GameHooks::shared().screens.
     static SceneDirectory& shared();
 };
 

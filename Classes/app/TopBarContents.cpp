@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/GameHooks.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
 #include "app/UtilityWallet.h"
@@ -94,18 +95,22 @@ Node* GameApp::createTopBarContents(Node* parent, const Size& visibleSize, Vec2&
             pill->setPosition(iconX, midY);
             bar->addChild(pill.get(), 9);
         }
-        MenuItemSprite* button = UtilityTool::addMenuSprite(
-            "AddPropertyAtTop.png", nullptr, "AddPropertyDisableAtTop.png",
-            [this, weakParent, mode, currency](Ref* sender) {
-                Node* p = weakParent.get();
-                if (!p) return;
-                if (currency == kCurrencyGolden)
-                    addGoldenCoinsCallback(sender, p, mode);
-                else
-                    addSilverCoinsCallback(sender, p, mode);
-            },
-            bar.get(), this, Vec2(buttonX, midY), 10, true, true, nullptr, nullptr, Vec2(), 1.0f, _screenResolutionType,
-            false, false, currency == kCurrencyGolden ? 759 : 749);
+        auto addTapped = [this, weakParent, mode, currency](Ref* sender) {
+            Node* p = weakParent.get();
+            if (!p) return;
+            if (currency == kCurrencyGolden)
+                addGoldenCoinsCallback(sender, p, mode);
+            else
+                addSilverCoinsCallback(sender, p, mode);
+        };
+        MenuItemSprite* button = UtilityTool::addMenuSprite({.normalImage = "AddPropertyAtTop.png",
+                                                             .disabledImage = "AddPropertyDisableAtTop.png",
+                                                             .onClick = addTapped,
+                                                             .parent = bar.get(),
+                                                             .touchDelegate = this,
+                                                             .position = Vec2(buttonX, midY),
+                                                             .depth = 10,
+                                                             .tag = currency == kCurrencyGolden ? 759 : 749});
         (currency == kCurrencyGolden ? _addGoldenCoinsItem : _addSilverCoinsItem) = button;
         RefPtr<Label> count = Label::createWithBMFont(kCoinFont, "0", TextHAlignment::Center);
         count->setPosition(iconX + 0.52f * (buttonX - iconX), midY);
@@ -144,8 +149,9 @@ Node* GameApp::createTopBarContents(Node* parent, const Size& visibleSize, Vec2&
         bar->addChild(frame.get(), 11, wallet::kLevelProgressFrameTag);
     }
     UserDefault* store = UserDefault::getInstance();
-    const int target = wallet::comboLevelTargetSource ? wallet::comboLevelTargetSource() : 0;
-    const int fixed = wallet::comboFixedPercentageSource ? wallet::comboFixedPercentageSource() : 0;
+    const GameHooks& hooks = GameHooks::shared();
+    const int target = hooks.comboLevelTargetSource ? hooks.comboLevelTargetSource() : 0;
+    const int fixed = hooks.comboFixedPercentageSource ? hooks.comboFixedPercentageSource() : 0;
     const int percent =
         wallet::comboLevelPercentage(store->getIntegerForKey(settings::kCurrentLevelScoreAtComboKey), target, fixed);
     if (RefPtr<ProgressTimer> progress =
@@ -192,18 +198,21 @@ void GameApp::closeTopBarContents(Node* parent) {
 namespace {
 void openShopOrNote(GameApp* app, Node* parent, CurrentCurrencyType currency, GameModeTypes mode) {
     if (!parent || parent->getChildByTag(wallet::kShopTag)) return;  // one shop at a time
-    if (GameApp::createShopLayer) {
-        if (RefPtr<Node> shop = GameApp::createShopLayer(parent, currency, mode))
+    if (const auto& createShop = GameHooks::shared().createShopLayer) {
+        if (RefPtr<Node> shop = createShop(parent, currency, mode))
             parent->addChild(shop.get(), wallet::kShopDepth, wallet::kShopTag);
         return;
     }
     // No shop in this build yet: say that it is coming.
     const Size vs = Director::getInstance()->getVisibleSize();
     const Vec2 vo = Director::getInstance()->getVisibleOrigin();
-    UtilityTool::createNoteDialog(kNoteDialogTimed, false, parent,
-                                  parent->convertToNodeSpace(Vec2(vo.x + vs.width / 2, vo.y + vs.height / 2)),
-                                  LocalizedString("ShopComingSoon"), GameApp::_screenResolutionType, 220, false, 1.8f,
-                                  [app](Node* n) { app->actionOverThenRemoveSelf(n); });
+    UtilityTool::createNoteDialog(
+        {.kind = kNoteDialogTimed,
+         .parent = parent,
+         .position = parent->convertToNodeSpace(Vec2(vo.x + vs.width / 2, vo.y + vs.height / 2)),
+         .text = LocalizedString("ShopComingSoon"),
+         .resolutionType = GameApp::_screenResolutionType,
+         .onEnd = [app](Node* n) { app->actionOverThenRemoveSelf(n); }});
 }
 }  // namespace
 

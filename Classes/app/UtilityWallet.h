@@ -5,7 +5,6 @@
 // caller that writes a "paid" mark first has the mark and the grant stored together.
 // Counts never wrap: a sum beyond the int range stops at its end.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "app/GameTypes.h"
@@ -66,11 +65,6 @@ float levelLabelScale(int digits);
 // The Combo level bar: score / target in whole percent, 0..100; the fixed percentage when
 // the target is not known (0 or less).
 int comboLevelPercentage(int64_t levelScore, int64_t levelTarget, int fixedPercentage);
-
-// The Combo scoring rules that the level bar reads; the Combo code installs them. Until
-// then the target counts as unknown and the fixed percentage is 0.
-inline std::function<int()> comboLevelTargetSource;
-inline std::function<int()> comboFixedPercentageSource;
 
 // The running screen's main layer (the running scene's child of tag 1000), or null.
 engine::Node* runningMainLayer();

@@ -493,8 +493,6 @@ public:
     static void checkToDisplayRankUp(int64_t rank);
     void handleRankLabelDisplay(engine::Ref* sender);
     void displayPlayerRankAnim();
-    // The handler of the player just below after a rank gain; empty: the answer is dropped.
-    static inline KTLeaderboardCallback rankDownUserCallback;
 
     engine::Node* getPlayerBox() const { return _playerBox.get(); }
     engine::Label* getRankLabel() const { return _rankLabel.get(); }

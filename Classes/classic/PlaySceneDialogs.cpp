@@ -108,11 +108,18 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
     if (passed) {
         // 4. The happy star and the coins (already credited with the result).
         textures->addImageAsync("JumpHappyStarRes.pvr.ccz", [](Texture2D*) {});
-        _dialogMainButton = UtilityTool::addMenuSprite(
-            "DialogBigButton.png", "DialogBigButton.png", "DialogBigButton.png",
-            [this](Ref* s) { tryAgainCallback(s, true, false); }, dialog.get(), this, Vec2(cx, 82), 3, true, true,
-            LocalizedString("NextStageTitle").c_str(), "DialogButtonFont.fnt", Vec2(0, 4), 1.0f, _screenResolutionType,
-            false, false, kDialogMainButtonTag);
+        _dialogMainButton = UtilityTool::addMenuSprite({.normalImage = "DialogBigButton.png",
+                                                        .selectedImage = "DialogBigButton.png",
+                                                        .disabledImage = "DialogBigButton.png",
+                                                        .onClick = [this](Ref* s) { tryAgainCallback(s, true, false); },
+                                                        .parent = dialog.get(),
+                                                        .touchDelegate = this,
+                                                        .position = Vec2(cx, 82),
+                                                        .depth = 3,
+                                                        .text = LocalizedString("NextStageTitle"),
+                                                        .fontFile = "DialogButtonFont.fnt",
+                                                        .textOffset = Vec2(0, 4),
+                                                        .tag = kDialogMainButtonTag});
         RefPtr<Sprite> star = frameOrEmpty("GameWinStar.png");
         star->setPosition(size.width * 0.3f, 225);
         star->setVisible(false);
@@ -149,11 +156,19 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
         star->setScale(1.3f);
         star->setPosition(size.width * 0.27f, 200);
         dialog->addChild(star.get(), 2, kEndStarTag);
-        _reviveButton = UtilityTool::addMenuSprite(
-            "GreenDialogButton.png", "GreenDialogButton.png", "GreenDialogButton.png",
-            [this](Ref* s) { revivePlayCallback(s); }, dialog.get(), this, Vec2(size.width * 0.66f, 215), 3, true, true,
-            LocalizedString("ReviveText").c_str(), "DialogButtonFont.fnt", Vec2(-28, 4), chinese ? 0.8f : 0.7f,
-            _screenResolutionType, false, false, kReviveButtonTag);
+        _reviveButton = UtilityTool::addMenuSprite({.normalImage = "GreenDialogButton.png",
+                                                    .selectedImage = "GreenDialogButton.png",
+                                                    .disabledImage = "GreenDialogButton.png",
+                                                    .onClick = [this](Ref* s) { revivePlayCallback(s); },
+                                                    .parent = dialog.get(),
+                                                    .touchDelegate = this,
+                                                    .position = Vec2(size.width * 0.66f, 215),
+                                                    .depth = 3,
+                                                    .text = LocalizedString("ReviveText"),
+                                                    .fontFile = "DialogButtonFont.fnt",
+                                                    .textOffset = Vec2(-28, 4),
+                                                    .textScale = chinese ? 0.8f : 0.7f,
+                                                    .tag = kReviveButtonTag});
         if (_reviveButton) {
             const Size b = _reviveButton->getContentSize();
             RefPtr<Sprite> coin = frameOrEmpty("SmallGoldenCoinsIconAtVelmora.png");
@@ -172,21 +187,34 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
                                                                    DelayTime::create(0.01f), FadeTo::create(0.3f, 0))));
             _reviveButton->addChild(mask.get(), 12);
         }
-        _dialogMainButton = UtilityTool::addMenuSprite(
-            "YellowDialogButton.png", "YellowDialogButton.png", "YellowDialogButton.png",
-            [this](Ref* s) { tryAgainCallback(s, false, false); }, dialog.get(), this, Vec2(cx, 82), 3, true, true,
-            LocalizedString("RetryStageTitle").c_str(), "DialogButtonFont.fnt", Vec2(0, 4), 0.85f, _screenResolutionType,
-            false, false, kDialogMainButtonTag);
+        _dialogMainButton =
+            UtilityTool::addMenuSprite({.normalImage = "YellowDialogButton.png",
+                                        .selectedImage = "YellowDialogButton.png",
+                                        .disabledImage = "YellowDialogButton.png",
+                                        .onClick = [this](Ref* s) { tryAgainCallback(s, false, false); },
+                                        .parent = dialog.get(),
+                                        .touchDelegate = this,
+                                        .position = Vec2(cx, 82),
+                                        .depth = 3,
+                                        .text = LocalizedString("RetryStageTitle"),
+                                        .fontFile = "DialogButtonFont.fnt",
+                                        .textOffset = Vec2(0, 4),
+                                        .textScale = 0.85f,
+                                        .tag = kDialogMainButtonTag});
         if (_dialogMainButton) _dialogMainButton->setScale(0.85f);
         GameSoundManager::getInstance()->playEffectEx("GameOverAtClassic.caf.OGG", false, 1.0f, 0.0f, 0.5f);
         if (ktplayInterstitial) UtilityTool::checkToDisplayInterstitialByKTPlay("gameover");
     }
 
     // 6. The close button; the dialog comes down to the centre.
-    UtilityTool::addMenuSprite("CloseDialogButtonAtPlayScene.png", "CloseDialogButtonAtPlayScene.png", nullptr,
-                               [this](Ref* s) { backToMainStage(s); }, dialog.get(), this,
-                               Vec2(size.width - 34, size.height - 34), 4, true, true, nullptr, nullptr, Vec2(), 1.0f,
-                               _screenResolutionType, false, false, kDialogCloseButtonTag);
+    UtilityTool::addMenuSprite({.normalImage = "CloseDialogButtonAtPlayScene.png",
+                                .selectedImage = "CloseDialogButtonAtPlayScene.png",
+                                .onClick = [this](Ref* s) { backToMainStage(s); },
+                                .parent = dialog.get(),
+                                .touchDelegate = this,
+                                .position = Vec2(size.width - 34, size.height - 34),
+                                .depth = 4,
+                                .tag = kDialogCloseButtonTag});
     dialog->runAction(Sequence::create(
         EaseElasticInOut::create(MoveTo::create(1.0f, Vec2(_visibleSize.width / 2, _visibleSize.height / 2 - 20)), 0.6f),
         CallFuncN::create([this, passed](Node* n) { presentGameOverDialog(n, passed); })));

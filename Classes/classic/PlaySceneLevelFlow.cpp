@@ -5,7 +5,7 @@
 
 #include "app/CoinCodec.h"
 #include "app/GameApp.h"
-#include "app/SceneDirectory.h"
+#include "app/GameHooks.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilitySettings.h"
 #include "app/UtilityWallet.h"
@@ -139,17 +139,25 @@ void PlayScene::openNewRecordOverlay() {
     star->addChild(score.get(), 1, 100);
     star->setScale(0.2f);
     star->runAction(EaseBackOut::create(ScaleTo::create(0.4f, 1.0f)));
-    UtilityTool::addMenuSprite("ContinueButtonAtBestScore.png", "ContinueButtonAtBestScore.png", nullptr,
-                               [this](Ref*) {
-                                   if (Node* overlay = getChildByTag(kNewRecordOverlayTag)) {
-                                       UtilityTool::setMenuEnableInNode(overlay, false);
-                                       overlay->runAction(Sequence::create(FadeOut::create(0.2f), RemoveSelf::create()));
-                                   }
-                                   continueFromNewRecordScene();
-                               },
-                               layer.get(), this, Vec2(_visibleSize.width / 2, _visibleSize.height * 0.16f), 5, true,
-                               true, LocalizedString("ContineButtonText").c_str(), "DialogButtonFont.fnt", Vec2(0, 4),
-                               0.9f, _screenResolutionType, false, false, 4000);
+    auto continueTapped = [this](Ref*) {
+        if (Node* overlay = getChildByTag(kNewRecordOverlayTag)) {
+            UtilityTool::setMenuEnableInNode(overlay, false);
+            overlay->runAction(Sequence::create(FadeOut::create(0.2f), RemoveSelf::create()));
+        }
+        continueFromNewRecordScene();
+    };
+    UtilityTool::addMenuSprite({.normalImage = "ContinueButtonAtBestScore.png",
+                                .selectedImage = "ContinueButtonAtBestScore.png",
+                                .onClick = continueTapped,
+                                .parent = layer.get(),
+                                .touchDelegate = this,
+                                .position = Vec2(_visibleSize.width / 2, _visibleSize.height * 0.16f),
+                                .depth = 5,
+                                .text = LocalizedString("ContineButtonText"),
+                                .fontFile = "DialogButtonFont.fnt",
+                                .textOffset = Vec2(0, 4),
+                                .textScale = 0.9f,
+                                .tag = 4000});
     layer->setOpacity(0);
     layer->runAction(FadeTo::create(0.3f, 190));
     addChild(layer.get(), kNewRecordZ, kNewRecordOverlayTag);
@@ -300,8 +308,8 @@ void PlayScene::waitCoinsDropOverToRevive(Node* node) {
 
 void PlayScene::openShopForGoldenCoins() {
     if (getChildByTag(kShopTag)) return;
-    if (GameApp::createShopLayer) {
-        if (RefPtr<Node> shop = GameApp::createShopLayer(this, kCurrencyGolden, kGameModeClassic)) {
+    if (const auto& createShop = GameHooks::shared().createShopLayer) {
+        if (RefPtr<Node> shop = createShop(this, kCurrencyGolden, kGameModeClassic)) {
             addChild(shop.get(), kShopZ, kShopTag);
             return;
         }
@@ -310,9 +318,12 @@ void PlayScene::openShopForGoldenCoins() {
 }
 
 void PlayScene::showFlowNote(const std::string& text) {
-    UtilityTool::createNoteDialog(kNoteDialogTimed, false, this, Vec2(_visibleSize.width / 2, _visibleSize.height / 2),
-                                  text, _screenResolutionType, 220, false, 1.8f,
-                                  [](Node* piece) { GameApp::shared()->actionOverThenRemoveSelf(piece); });
+    UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                   .parent = this,
+                                   .position = Vec2(_visibleSize.width / 2, _visibleSize.height / 2),
+                                   .text = text,
+                                   .resolutionType = _screenResolutionType,
+                                   .onEnd = [](Node* piece) { GameApp::shared()->actionOverThenRemoveSelf(piece); }});
 }
 
 // ---- leaving and pausing ----

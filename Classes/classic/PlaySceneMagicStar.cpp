@@ -91,22 +91,28 @@ void PlayScene::handleStarFuncUnderFiveStarBonus(TSprite* star) {
             panel->addChild(deco.get(), 2);
         }
     }
-    UtilityTool::addMenuSprite("CloseDialogButtonAtPlayScene.png", nullptr, nullptr,
-                               [this](Ref* ref) { closeColorPanelLayer(ref); }, panel.get(), this,
-                               Vec2(panelSize.width - 26, panelSize.height - 26), 3, true, true, nullptr, nullptr,
-                               Vec2(), 1.0f, _screenResolutionType, false, false, kColorPanelCloseTag);
+    UtilityTool::addMenuSprite({.normalImage = "CloseDialogButtonAtPlayScene.png",
+                                .onClick = [this](Ref* ref) { closeColorPanelLayer(ref); },
+                                .parent = panel.get(),
+                                .touchDelegate = this,
+                                .position = Vec2(panelSize.width - 26, panelSize.height - 26),
+                                .depth = 3,
+                                .tag = kColorPanelCloseTag});
     WeakPtr<Node> weakPanel(panel.get());
     for (int color = kStarColor1; color <= kStarColor5; ++color) {
         char name[32];
         std::snprintf(name, sizeof name, "PaletteBonusStar%d.png", color);
         const Vec2 point(panelSize.width * static_cast<float>(color) / 6.0f, panelSize.height * 0.36f);
-        MenuItemSprite* button = UtilityTool::addMenuSprite(
-            name, nullptr, nullptr,
-            [this, color, point, weakPanel, target](Ref* ref) {
-                if (Node* p = weakPanel.get()) changeColorOnStar(ref, color, point, p, target.get());
-            },
-            panel.get(), this, point, 2, true, true, nullptr, nullptr, Vec2(), 1.0f, _screenResolutionType, false, false,
-            kColorButtonTagBase + color - 1);
+        auto colorTapped = [this, color, point, weakPanel, target](Ref* ref) {
+            if (Node* p = weakPanel.get()) changeColorOnStar(ref, color, point, p, target.get());
+        };
+        MenuItemSprite* button = UtilityTool::addMenuSprite({.normalImage = name,
+                                                             .onClick = colorTapped,
+                                                             .parent = panel.get(),
+                                                             .touchDelegate = this,
+                                                             .position = point,
+                                                             .depth = 2,
+                                                             .tag = kColorButtonTagBase + color - 1});
         if (button) {
             button->setOpacity(0);
             button->runAction(FadeIn::create(0.3f));

@@ -30,10 +30,15 @@ constexpr size_t kScoreTextLimit = 128;
 void PlayScene::createPauseButton() {
     if (!_topBar) return;
     const Size bar = _topBar->getContentSize();
-    UtilityTool::addMenuSprite("PauseButton.png", "PauseButton.png", "PauseButton.png",
-                               [this](Ref* s) { pauseButtonCallback(s); }, _topBar.get(), this,
-                               Vec2(bar.width * 0.69f, bar.height / 2 - 4), 2, true, true, nullptr, nullptr, Vec2(),
-                               1.0f, _screenResolutionType, false, false, kPauseButtonTag);
+    UtilityTool::addMenuSprite({.normalImage = "PauseButton.png",
+                                .selectedImage = "PauseButton.png",
+                                .disabledImage = "PauseButton.png",
+                                .onClick = [this](Ref* s) { pauseButtonCallback(s); },
+                                .parent = _topBar.get(),
+                                .touchDelegate = this,
+                                .position = Vec2(bar.width * 0.69f, bar.height / 2 - 4),
+                                .depth = 2,
+                                .tag = kPauseButtonTag});
 }
 
 void PlayScene::createPlayerBox() {
@@ -44,10 +49,16 @@ void PlayScene::createPlayerBox() {
     if (!_topBar) return;
 
     const Size bar = _topBar->getContentSize();
-    MenuItemSprite* button = UtilityTool::addMenuSprite(
-        "PlayerIconBg.png", "PlayerIconBg.png", "PlayerIconBg.png", [this](Ref* s) { showKTPlayLeaderboardCallback(s); },
-        _topBar.get(), this, Vec2(bar.width * 0.31f, bar.height / 2 + 4), 2, true, true, nullptr, nullptr, Vec2(), 1.0f,
-        _screenResolutionType, false, false, kPlayerBoxTag);
+    MenuItemSprite* button =
+        UtilityTool::addMenuSprite({.normalImage = "PlayerIconBg.png",
+                                    .selectedImage = "PlayerIconBg.png",
+                                    .disabledImage = "PlayerIconBg.png",
+                                    .onClick = [this](Ref* s) { showKTPlayLeaderboardCallback(s); },
+                                    .parent = _topBar.get(),
+                                    .touchDelegate = this,
+                                    .position = Vec2(bar.width * 0.31f, bar.height / 2 + 4),
+                                    .depth = 2,
+                                    .tag = kPlayerBoxTag});
     _playerBox = button;
     if (!button) return;
     placePlayerPicture();

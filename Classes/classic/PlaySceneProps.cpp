@@ -80,13 +80,16 @@ void PlayScene::displayBonusGroup() {
         std::snprintf(icon, sizeof icon, "BonusItem_%d_Icon.png", type + 1);
         WeakPtr<Node> weakItem(item.get());
         const auto propsType = static_cast<ClassicPropsTypes>(type);
-        UtilityTool::addMenuSprite(
-            icon, nullptr, nullptr,
-            [this, propsType, weakItem](Ref* ref) {
-                if (Node* n = weakItem.get()) useBonusItemCallback(ref, propsType, n);
-            },
-            item.get(), this, Vec2(itemSize.width / 2, itemSize.height / 2), 1, true, true, nullptr, nullptr, Vec2(),
-            1.0f, _screenResolutionType, false, false, kPropsButtonTag);
+        auto propsTapped = [this, propsType, weakItem](Ref* ref) {
+            if (Node* n = weakItem.get()) useBonusItemCallback(ref, propsType, n);
+        };
+        UtilityTool::addMenuSprite({.normalImage = icon,
+                                    .onClick = propsTapped,
+                                    .parent = item.get(),
+                                    .touchDelegate = this,
+                                    .position = Vec2(itemSize.width / 2, itemSize.height / 2),
+                                    .depth = 1,
+                                    .tag = kPropsButtonTag});
         RefPtr<Sprite> badge = Sprite::createWithSpriteFrameName("PropsCountBgSmall.png");
         if (!badge) badge = Sprite::create();
         badge->setCascadeOpacityEnabled(true);
@@ -144,13 +147,16 @@ void PlayScene::setBonusCountWindowsStatus(int type, bool closeShown) {
     const Size itemSize = item->getContentSize();
     const auto propsType = static_cast<ClassicPropsTypes>(type);
     WeakPtr<Node> weakItem(item);
-    UtilityTool::addMenuSprite(
-        "PropsCloseBgAtClassic.png", nullptr, nullptr,
-        [this, propsType, weakItem](Ref* ref) {
-            if (Node* n = weakItem.get()) closePropsOnStatus(ref, propsType, n);
-        },
-        item, this, Vec2(itemSize.width - 12, itemSize.height - 12), 4, true, true, nullptr, nullptr, Vec2(), 1.0f,
-        _screenResolutionType, false, false, kPropsCloseBadgeTag);
+    auto closeTapped = [this, propsType, weakItem](Ref* ref) {
+        if (Node* n = weakItem.get()) closePropsOnStatus(ref, propsType, n);
+    };
+    UtilityTool::addMenuSprite({.normalImage = "PropsCloseBgAtClassic.png",
+                                .onClick = closeTapped,
+                                .parent = item,
+                                .touchDelegate = this,
+                                .position = Vec2(itemSize.width - 12, itemSize.height - 12),
+                                .depth = 4,
+                                .tag = kPropsCloseBadgeTag});
 }
 
 // ---- a tap on a prop ----

@@ -138,20 +138,28 @@ void PlayScene::displayPropsBuy() {
         const Vec2 buyAt(rs.width - 70, rs.height / 2 - 16);
         const Vec2 target = panel->convertToNodeSpace(row->convertToWorldSpace(Vec2(62, rs.height / 2)));
         WeakPtr<Node> weakStock(stock.get());
-        UtilityTool::addMenuSprite(
-            "AddBonusButtonAtVelmora.png", nullptr, nullptr,
-            [this, type, weakStock, target](Ref* ref) {
-                addPowerItemCallback(ref, type, dynamic_cast<Label*>(weakStock.get()), target);
-            },
-            row.get(), this, buyAt, 2, true, true, nullptr, nullptr, Vec2(), 1.0f, _screenResolutionType, false, false,
-            kPropsShopBuyTag);
+        auto buyTapped = [this, type, weakStock, target](Ref* ref) {
+            addPowerItemCallback(ref, type, dynamic_cast<Label*>(weakStock.get()), target);
+        };
+        UtilityTool::addMenuSprite({.normalImage = "AddBonusButtonAtVelmora.png",
+                                    .onClick = buyTapped,
+                                    .parent = row.get(),
+                                    .touchDelegate = this,
+                                    .position = buyAt,
+                                    .depth = 2,
+                                    .tag = kPropsShopBuyTag});
     }
 
-    UtilityTool::addMenuSprite("DoneButtonWithLightAtClassic.png", nullptr, nullptr,
-                               [this](Ref* ref) { shopDoneCallback(ref); }, dialog.get(), this,
-                               Vec2(dialogSize.width / 2, 62), 2, true, true, LocalizedString("WheelDoneMenuText").c_str(),
-                               "DialogButtonFont.fnt", Vec2(), 0.98f, _screenResolutionType, false, false,
-                               kPropsShopDoneTag);
+    UtilityTool::addMenuSprite({.normalImage = "DoneButtonWithLightAtClassic.png",
+                                .onClick = [this](Ref* ref) { shopDoneCallback(ref); },
+                                .parent = dialog.get(),
+                                .touchDelegate = this,
+                                .position = Vec2(dialogSize.width / 2, 62),
+                                .depth = 2,
+                                .text = LocalizedString("WheelDoneMenuText"),
+                                .fontFile = "DialogButtonFont.fnt",
+                                .textScale = 0.98f,
+                                .tag = kPropsShopDoneTag});
 }
 
 void PlayScene::updateCurrentPowerItemCount(int count, Label* label) {

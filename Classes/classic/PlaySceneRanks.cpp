@@ -8,6 +8,7 @@
 // owns one.
 #include <climits>
 
+#include "app/GameHooks.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilitySettings.h"
 #include "classic/ClassicRanks.h"
@@ -113,7 +114,7 @@ void PlayScene::checkToDisplayRankUp(int64_t rank) {
     if (now < INT_MAX) {
         KTLeaderboardC::globalLeaderboard(kClassicBoard, now, 1,
                                           [](bool ok, const char* id, const KTLeaderboardPaginatorC* p, const KTErrorC* e) {
-                                              if (rankDownUserCallback) rankDownUserCallback(ok, id, p, e);
+                                              if (const auto& below = GameHooks::shared().rankDownUserCallback) below(ok, id, p, e);
                                           });
     }
 }

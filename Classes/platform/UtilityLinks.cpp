@@ -31,9 +31,12 @@ bool rateThisApp() {
     if (!screen) return false;
     const engine::Size s = d->getVisibleSize();
     const engine::Vec2 o = d->getVisibleOrigin();
-    createNoteDialog(kNoteDialogTimed, false, screen, {o.x + s.width / 2, o.y + s.height / 2},
-                     LocalizedString("CouldNotFoundMarket"), GameApp::_screenResolutionType, 220, false, 1.8f,
-                     [](engine::Node* piece) { GameApp::shared()->actionOverThenRemoveSelf(piece); });
+    createNoteDialog({.kind = kNoteDialogTimed,
+                      .parent = screen,
+                      .position = {o.x + s.width / 2, o.y + s.height / 2},
+                      .text = LocalizedString("CouldNotFoundMarket"),
+                      .resolutionType = GameApp::_screenResolutionType,
+                      .onEnd = [](engine::Node* piece) { GameApp::shared()->actionOverThenRemoveSelf(piece); }});
     return false;
 }
 

@@ -158,10 +158,19 @@ void MainScene::buildModeButtons() {
         const ModeButton& b = buttons[i];
         const std::string text = LocalizedString(b.textKey);
         auto callback = b.callback;
-        MenuItemSprite* item = UtilityTool::addMenuSprite(
-            "MenuButtonBg.png", "MenuButtonBg.png", nullptr, [this, callback](Ref* sender) { (this->*callback)(sender); },
-            this, this, Vec2(_visibleSize.width / 2, _visibleSize.height * b.heightRatio), kModeButtonZ, true, true,
-            text.c_str(), main_scene::kMenuFont, Vec2(0, 4), 1.0f, _screenResolutionType, false, true, b.tag);
+        MenuItemSprite* item =
+            UtilityTool::addMenuSprite({.normalImage = "MenuButtonBg.png",
+                                        .selectedImage = "MenuButtonBg.png",
+                                        .onClick = [this, callback](Ref* sender) { (this->*callback)(sender); },
+                                        .parent = this,
+                                        .touchDelegate = this,
+                                        .position = Vec2(_visibleSize.width / 2, _visibleSize.height * b.heightRatio),
+                                        .depth = kModeButtonZ,
+                                        .text = text,
+                                        .fontFile = main_scene::kMenuFont,
+                                        .textOffset = Vec2(0, 4),
+                                        .sizeByPlatform = true,
+                                        .tag = b.tag});
         if (!item) continue;
         // On a short screen the buttons shrink to keep a gap between them.
         const float buttonHeight = item->getContentSize().height;
@@ -241,8 +250,12 @@ bool MainScene::isModalOpen() const { return getChildByTag(tags::kHugeAdsLayer) 
 
 void MainScene::showNote(const std::string& text) {
     const Vec2 centre(_visibleSize.width / 2, _visibleSize.height / 2);
-    UtilityTool::createNoteDialog(kNoteDialogTimed, false, this, centre, text, _screenResolutionType, 220, false, 1.8f,
-                                  [](Node* piece) { GameApp::shared()->actionOverThenRemoveSelf(piece); });
+    UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                   .parent = this,
+                                   .position = centre,
+                                   .text = text,
+                                   .resolutionType = _screenResolutionType,
+                                   .onEnd = [](Node* piece) { GameApp::shared()->actionOverThenRemoveSelf(piece); }});
 }
 
 void MainScene::showComingSoonNote() { showNote(LocalizedString(main_scene::kComingSoonKey)); }
@@ -271,11 +284,15 @@ void MainScene::enterPlaySceneCallback(Ref* sender) {
         return;
     }
     // A run is in progress: continue it or start again?
-    UtilityTool::createConditionDialog(
-        this, false, [this](Ref* s) { enterPlayScene(s); }, [this](Ref* s) { resumeProgressDialog(s); },
-        [this](Ref* s) { closeProgressDialog(s); }, LocalizedString("ProgressMessageText"),
-        LocalizedString("DialogNoText").c_str(), LocalizedString("DialogYesText").c_str(), _screenResolutionType, this,
-        false);
+    UtilityTool::createConditionDialog({.sceneLayer = this,
+                                        .onBlue = [this](Ref* s) { enterPlayScene(s); },
+                                        .onYellow = [this](Ref* s) { resumeProgressDialog(s); },
+                                        .onClose = [this](Ref* s) { closeProgressDialog(s); },
+                                        .messageFormat = LocalizedString("ProgressMessageText"),
+                                        .blueText = LocalizedString("DialogNoText"),
+                                        .yellowText = LocalizedString("DialogYesText"),
+                                        .resolutionType = _screenResolutionType,
+                                        .touchDelegate = this});
 }
 
 void MainScene::enterPlayScene(Ref* sender) {

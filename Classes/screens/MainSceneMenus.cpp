@@ -52,10 +52,16 @@ void MainScene::displayBottomMenu(float dt) {
 
 void MainScene::displayForumMenu() {
     if (UserDefault::getInstance()->getBoolForKey(settings::kKTPlayForumCloseKey)) return;
-    MenuItemSprite* item = UtilityTool::addMenuSprite(
-        "ForumMenu.png", "ForumMenu.png", nullptr, [this](Ref* s) { enterKTPlay(s); }, this, this,
-        Vec2(kBottomRowInset * _layoutScale, kBottomRowY * _layoutScale), kBottomMenuZ, true, true, nullptr, nullptr,
-        Vec2(), 1.0f, _screenResolutionType, false, true, tags::kForumButton);
+    MenuItemSprite* item =
+        UtilityTool::addMenuSprite({.normalImage = "ForumMenu.png",
+                                    .selectedImage = "ForumMenu.png",
+                                    .onClick = [this](Ref* s) { enterKTPlay(s); },
+                                    .parent = this,
+                                    .touchDelegate = this,
+                                    .position = Vec2(kBottomRowInset * _layoutScale, kBottomRowY * _layoutScale),
+                                    .depth = kBottomMenuZ,
+                                    .sizeByPlatform = true,
+                                    .tag = tags::kForumButton});
     if (!item) return;
     _forumButton = item;
     const Size size = item->getContentSize();
@@ -100,10 +106,15 @@ void MainScene::ktplayActivityStatusChanged() {
 
 void MainScene::displaySettingMenu() {
     const Vec2 position(_visibleSize.width - kBottomRowInset * _layoutScale, kBottomRowY * _layoutScale);
-    MenuItemSprite* item = UtilityTool::addMenuSprite(
-        "SettingBgMenuAtMainScene.png", "SettingBgMenuAtMainScene.png", nullptr, [this](Ref* s) { enterSetting(s); },
-        this, this, position, kBottomMenuZ, true, true, nullptr, nullptr, Vec2(), 1.0f, _screenResolutionType, false,
-        true, tags::kSettingButton);
+    MenuItemSprite* item = UtilityTool::addMenuSprite({.normalImage = "SettingBgMenuAtMainScene.png",
+                                                       .selectedImage = "SettingBgMenuAtMainScene.png",
+                                                       .onClick = [this](Ref* s) { enterSetting(s); },
+                                                       .parent = this,
+                                                       .touchDelegate = this,
+                                                       .position = position,
+                                                       .depth = kBottomMenuZ,
+                                                       .sizeByPlatform = true,
+                                                       .tag = tags::kSettingButton});
     if (!item) return;
     _settingButton = item;
     RefPtr<Sprite> gear = Sprite::createWithSpriteFrameName("SettingCenterMainScene.png");
@@ -161,10 +172,16 @@ void MainScene::buildSettingPanel() {
     for (size_t i = 0; i < buttons.size(); ++i) {
         const PanelButton& b = buttons[i];
         auto callback = b.callback;
-        MenuItemSprite* item = UtilityTool::addMenuSprite(
-            b.frame, b.frame, nullptr, [this, callback](Ref* s) { (this->*callback)(s); }, panel.get(), this,
-            Vec2(size.width / 2, size.height - slot * (float(i) + 0.5f)), 1, true, true, nullptr, nullptr, Vec2(), 1.0f,
-            _screenResolutionType, false, true, b.tag);
+        MenuItemSprite* item =
+            UtilityTool::addMenuSprite({.normalImage = b.frame,
+                                        .selectedImage = b.frame,
+                                        .onClick = [this, callback](Ref* s) { (this->*callback)(s); },
+                                        .parent = panel.get(),
+                                        .touchDelegate = this,
+                                        .position = Vec2(size.width / 2, size.height - slot * (float(i) + 0.5f)),
+                                        .depth = 1,
+                                        .sizeByPlatform = true,
+                                        .tag = b.tag});
         if (b.tag == tags::kSoundSwitch) _soundSwitch = item;
         if (b.tag == tags::kMusicSwitch) _musicSwitch = item;
     }

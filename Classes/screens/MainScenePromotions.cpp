@@ -60,10 +60,15 @@ bool MainScene::checkToDisplayHugeAds() {
 
     // The button on the bottom picture, between the forum and the settings buttons.
     const Size bottomSize = bottom->getContentSize();
-    MenuItemSprite* item = UtilityTool::addMenuSprite(
-        "RecommendButtonAtMainScene.png", "RecommendButtonAtMainScene.png", nullptr,
-        [this](Ref* s) { enterHugeAdsDisplay(s); }, bottom, this, Vec2(bottomSize.width / 2, 75.0f * _layoutScale), 5,
-        true, true, nullptr, nullptr, Vec2(), 1.0f, _screenResolutionType, false, true, tags::kRecommendButton);
+    MenuItemSprite* item = UtilityTool::addMenuSprite({.normalImage = "RecommendButtonAtMainScene.png",
+                                                       .selectedImage = "RecommendButtonAtMainScene.png",
+                                                       .onClick = [this](Ref* s) { enterHugeAdsDisplay(s); },
+                                                       .parent = bottom,
+                                                       .touchDelegate = this,
+                                                       .position = Vec2(bottomSize.width / 2, 75.0f * _layoutScale),
+                                                       .depth = 5,
+                                                       .sizeByPlatform = true,
+                                                       .tag = tags::kRecommendButton});
     if (item) {
         const std::string text = store->getStringForKey(settings::kHugeBannerMenuTextKey);
         const Size itemSize = item->getContentSize();
@@ -129,15 +134,24 @@ void MainScene::popHugeAdsFrame(float dt) {
     // The picture is the button; whatever its size, it fits the frame.
     const Size box(frameSize.width * kHugeAdsPictureShare, frameSize.height * kHugeAdsPictureShare);
     const Size pictureSize = picture->getContentSize();
-    MenuItemSprite* item = UtilityTool::addMenuWithSprite(
-        picture.get(), nullptr, nullptr, [this](Ref* s) { clickHugeAdsFrame(s); }, frame.get(), this,
-        Vec2(frameSize.width / 2, frameSize.height / 2), 1, false, nullptr, nullptr, Vec2(), 1.0f,
-        _screenResolutionType, false, false, tags::kHugeAdsPicture);
+    MenuItemSprite* item = UtilityTool::addMenuWithSprite(picture.get(), nullptr, nullptr,
+                                                          {.onClick = [this](Ref* s) { clickHugeAdsFrame(s); },
+                                                           .parent = frame.get(),
+                                                           .touchDelegate = this,
+                                                           .position = Vec2(frameSize.width / 2, frameSize.height / 2),
+                                                           .depth = 1,
+                                                           .touchScale = false,
+                                                           .tag = tags::kHugeAdsPicture});
     if (item) item->setScale(std::min({1.0f, box.width / pictureSize.width, box.height / pictureSize.height}));
-    UtilityTool::addMenuSprite("CloseDialogButtonAtMainScene.png", "CloseDialogButtonAtMainScene.png", nullptr,
-                               [this](Ref* s) { closeHugeAdsFrame(s); }, frame.get(), this,
-                               Vec2(frameSize.width - 12.0f, frameSize.height - 12.0f), 2, true, true, nullptr,
-                               nullptr, Vec2(), 1.0f, _screenResolutionType, false, true, tags::kHugeAdsClose);
+    UtilityTool::addMenuSprite({.normalImage = "CloseDialogButtonAtMainScene.png",
+                                .selectedImage = "CloseDialogButtonAtMainScene.png",
+                                .onClick = [this](Ref* s) { closeHugeAdsFrame(s); },
+                                .parent = frame.get(),
+                                .touchDelegate = this,
+                                .position = Vec2(frameSize.width - 12.0f, frameSize.height - 12.0f),
+                                .depth = 2,
+                                .sizeByPlatform = true,
+                                .tag = tags::kHugeAdsClose});
 
     UtilityTool::setBackKeyHandler(cover.get(), [frame = frame.get()] {
         UtilityTool::pressMenuButton(frame, tags::kHugeAdsClose);

@@ -6,7 +6,7 @@
 #include "app/GameApp.h"
 #include "app/GameTypes.h"
 #include "app/PublicSceneProtocol.h"
-#include "app/SceneDirectory.h"
+#include "app/GameHooks.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
@@ -35,12 +35,7 @@ Node* runningMainLayer() {
 
 }  // namespace
 
-SocialGlueHooks& socialGlueHooks() {
-    static SocialGlueHooks hooks;
-    return hooks;
-}
-
-void registerSocialGlue() { GameApp::setupSocialService = setupSocialGlue; }
+void registerSocialGlue() { GameHooks::shared().setupSocialService = setupSocialGlue; }
 
 void setupSocialGlue(GameApp* app) {
     if (!ktplay::socialService()) ktplay::setSocialService(std::make_unique<ktplay::LocalSocialService>());
@@ -67,7 +62,7 @@ namespace social_glue {
 void disappearCallback() { GameSoundManager::getInstance()->playEffectEx("PubCloseAds.caf.OGG"); }
 
 void dispatchRewardsViaKTPlay(const KTRewardItemC* items, int count) {
-    if (auto grant = socialGlueHooks().dispatchRewardsViaKTPlay; grant && items && count > 0) grant(items, count);
+    if (auto grant = GameHooks::shared().social.dispatchRewardsViaKTPlay; grant && items && count > 0) grant(items, count);
     GameSoundManager::getInstance()->playEffectEx("NewMessageFX.caf.OGG", false, 1.0f, 0.0f, 0.35f);
 }
 
@@ -92,7 +87,7 @@ void ktActivityStatusChangedCallback(bool hasNewActivities) {
 }
 
 void ktloginStatusChangedCallBack(bool isLoggedIn, const KTUserC* user) {
-    if (auto handle = socialGlueHooks().ktloginStatusChangedCallBack) handle(isLoggedIn, user);
+    if (auto handle = GameHooks::shared().social.ktloginStatusChangedCallBack) handle(isLoggedIn, user);
 }
 
 void deepLinkStateCatcher(Ref*) { GameApp::shared()->createGlobalSchedler(showRedemptionWindows, 0, 0, kRedemptionDelay); }
@@ -104,11 +99,11 @@ void showRedemptionWindows(float) {
 
 void downloadHeadIcon(Ref* sender) {
     auto* address = dynamic_cast<engine::String*>(sender);
-    if (auto download = socialGlueHooks().downloadHeadIcon; download && address) download(address->value);
+    if (auto download = GameHooks::shared().social.downloadHeadIcon; download && address) download(address->value);
 }
 
 void loginWithBonus(Ref* sender) {
-    if (auto grant = socialGlueHooks().loginWithBonus) grant(sender);
+    if (auto grant = GameHooks::shared().social.loginWithBonus) grant(sender);
 }
 
 }  // namespace social_glue

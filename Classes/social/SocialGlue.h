@@ -19,18 +19,7 @@ void registerSocialGlue();
 // "DeepLinkState" with the controller as their target.
 void setupSocialGlue(GameApp* app);
 
-// Work that belongs to other sub-systems; an empty hook does nothing.
-struct SocialGlueHooks {
-    // Grants the rewards (coins and props by name). The glue plays the message sound after it.
-    std::function<void(const KTRewardItemC* items, int count)> dispatchRewardsViaKTPlay;
-    // The player logged in or out (rank bookkeeping).
-    std::function<void(bool isLoggedIn, const KTUserC* user)> ktloginStatusChangedCallBack;
-    // "DownloadHeadIcon" arrived with this picture address (posted as an engine::String).
-    std::function<void(const std::string& address)> downloadHeadIcon;
-    // "LoginWithBonus" arrived.
-    std::function<void(engine::Ref* sender)> loginWithBonus;
-};
-SocialGlueHooks& socialGlueHooks();
+// The work of other sub-systems that the handlers hand on is in GameHooks::shared().social.
 
 // The controller's social handlers, as setupSocialGlue registers them.
 namespace social_glue {

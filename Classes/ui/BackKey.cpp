@@ -35,9 +35,15 @@ void askOnBackKey(Node* sceneLayer, const char* messageKey, std::function<void()
     auto yes = [onYes = std::move(onYes)](Ref*) {
         if (onYes) onYes();
     };
-    createConditionDialog(sceneLayer, false, close, yes, close, escapeFormatText(LocalizedString(messageKey)),
-                          LocalizedString("DialogNoText").c_str(), LocalizedString("DialogYesText").c_str(),
-                          resolutionType, touchDelegate, false);
+    createConditionDialog({.sceneLayer = sceneLayer,
+                           .onBlue = close,
+                           .onYellow = yes,
+                           .onClose = close,
+                           .messageFormat = escapeFormatText(LocalizedString(messageKey)),
+                           .blueText = LocalizedString("DialogNoText"),
+                           .yellowText = LocalizedString("DialogYesText"),
+                           .resolutionType = resolutionType,
+                           .touchDelegate = touchDelegate});
 }
 
 }  // namespace UtilityTool

@@ -29,11 +29,8 @@ void freeze(Node* sceneLayer, bool frozen) {
 }
 }  // namespace
 
-MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuCallback& onBlue,
-                                      const MenuCallback& onYellow, const MenuCallback& onClose,
-                                      const std::string& messageFormat, const char* blueText, const char* yellowText,
-                                      kScreenResolutionTypes resolutionType, MenuTouchScaleDelegate* touchDelegate,
-                                      bool smallText) {
+MenuItemSprite* createConditionDialog(const ConditionDialogDef& def) {
+    Node* sceneLayer = def.sceneLayer;
     if (!sceneLayer) return nullptr;
     RefPtr<Node> keep(sceneLayer);
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kSheetTexture);
@@ -44,7 +41,7 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
     // 1.-2. The dimming layer; it also keeps touches from reaching the screen behind it.
     RefPtr<LayerColor> dim = LayerColor::create(Color4B(0, 0, 0, 0), visible.width, visible.height);
     dim->setPosition(sceneLayer->convertToNodeSpace(director->getVisibleOrigin()));
-    dim->runAction(FadeTo::create(0.1f, darker ? 216 : 165));
+    dim->runAction(FadeTo::create(0.1f, def.darker ? 216 : 165));
     RefPtr<EventListenerTouchOneByOne> blocker = EventListenerTouchOneByOne::create();
     blocker->setSwallowTouches(true);
     blocker->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -67,20 +64,30 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
 
     // 4. Buttons.
     MenuItemSprite* last = nullptr;
-    auto button = [&](const char* frame, const MenuCallback& cb, const char* text, float textScale, float x, float y,
-                      int tag) {
-        MenuItemSprite* item = addMenuSprite(frame, nullptr, nullptr, cb, background.get(), touchDelegate,
-                                             Vec2(size.width * x, size.height * y), 1, true, true, text, kButtonFont,
-                                             Vec2(), textScale, resolutionType, false, true, tag);
+    auto button = [&](const char* frame, const MenuCallback& cb, const std::string& text, float textScale, float x,
+                      float y, int tag) {
+        MenuItemSprite* item = addMenuSprite({.normalImage = frame,
+                                              .onClick = cb,
+                                              .parent = background.get(),
+                                              .touchDelegate = def.touchDelegate,
+                                              .position = Vec2(size.width * x, size.height * y),
+                                              .depth = 1,
+                                              .text = text,
+                                              .fontFile = kButtonFont,
+                                              .textScale = textScale,
+                                              .resolutionType = def.resolutionType,
+                                              .sizeByPlatform = true,
+                                              .tag = tag});
         if (item) {
             item->setScale(0.95f);
             last = item;
         }
     };
-    if (blueText) {
-        button("DialogButtonBlueAtProgress.png", onBlue, blueText, 0.93f, 0.33f, 0.35f, ui_tags::kConditionBlueButton);
+    if (def.blueText) {
+        button("DialogButtonBlueAtProgress.png", def.onBlue, *def.blueText, 0.93f, 0.33f, 0.35f,
+               ui_tags::kConditionBlueButton);
         MenuItemSprite* blue = last;
-        button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.93f, 0.63f, 0.35f,
+        button("DialogButtonYellowAtProgress.png", def.onYellow, def.yellowText, 0.93f, 0.63f, 0.35f,
                ui_tags::kConditionYellowButton);
         // The two buttons stand 30 % of the dialog apart; wider pictures shrink so they do not overlap.
         const float room = size.width * 0.28f;
@@ -90,17 +97,17 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
             if (w * item->getScale() > room) item->setScale(room / w);
         }
     } else {
-        button("DialogButtonYellowAtProgress.png", onYellow, yellowText, 0.85f, 0.5f, 0.325f,
+        button("DialogButtonYellowAtProgress.png", def.onYellow, def.yellowText, 0.85f, 0.5f, 0.325f,
                ui_tags::kConditionYellowButton);
     }
 
     // 5. The message; a format may show the current Classic level with %d.
     const int level = UserDefault::getInstance()->getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey);
-    const std::string message = formatText(messageFormat, {int64_t(level)});
+    const std::string message = formatText(def.messageFormat, {int64_t(level)});
     RefPtr<Label> label = Label::createWithBMFont(kMessageFont, message, TextHAlignment::Center);
-    if (smallText) label->setScale(0.85f);
+    if (def.smallText) label->setScale(0.85f);
     // The message has the band between the close button and the answers, a few lines deep.
-    const float bandTop = size.height * 0.84f, bandBottom = size.height * (blueText ? 0.45f : 0.43f);
+    const float bandTop = size.height * 0.84f, bandBottom = size.height * (def.blueText ? 0.45f : 0.43f);
     fitLabel(label.get(), {Size(size.width * 0.8f, bandTop - bandBottom), 4});
     label->setPosition(size.width / 2, (bandTop + bandBottom) / 2);
     background->addChild(label.get());
@@ -113,13 +120,19 @@ MenuItemSprite* createConditionDialog(Node* sceneLayer, bool darker, const MenuC
 
     // 7. The close button; the back key does what it does (and nothing in a dialog without one).
     MenuItemSprite* close = nullptr;
-    if (onClose) {
-        close = addMenuSprite("CloseProgressDialog.png", nullptr, nullptr, onClose, background.get(), touchDelegate,
-                              Vec2(size.width * 0.93f, size.height * 0.88f), 1, true, true, nullptr, nullptr, Vec2(),
-                              1.0f, resolutionType, true, true, 0);
+    if (def.onClose) {
+        close = addMenuSprite({.normalImage = "CloseProgressDialog.png",
+                               .onClick = def.onClose,
+                               .parent = background.get(),
+                               .touchDelegate = def.touchDelegate,
+                               .position = Vec2(size.width * 0.93f, size.height * 0.88f),
+                               .depth = 1,
+                               .resolutionType = def.resolutionType,
+                               .wobble = true,
+                               .sizeByPlatform = true});
         if (close) last = close;
     }
-    setBackKeyHandler(dim.get(), [onClose, close] {
+    setBackKeyHandler(dim.get(), [onClose = def.onClose, close] {
         if (onClose) onClose(close);
     });
     return last;

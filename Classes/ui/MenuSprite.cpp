@@ -20,8 +20,8 @@ namespace {
 constexpr float kButtonTextWidth = 0.84f;
 constexpr float kButtonTextHeight = 0.78f;
 
-RefPtr<Node> makeImage(const char* name, bool fromFrameCache, bool sizeByPlatform) {
-    if (!name || !*name) return nullptr;
+RefPtr<Node> makeImage(const std::string& name, bool fromFrameCache, bool sizeByPlatform) {
+    if (name.empty()) return nullptr;
     if (sizeByPlatform) {
         return fromFrameCache ? RefPtr<Node>(BFDoubleSprite::createWithSpriteFrameName(name, 2))
                               : RefPtr<Node>(BFDoubleSprite::create(name, 2));
@@ -32,48 +32,37 @@ RefPtr<Node> makeImage(const char* name, bool fromFrameCache, bool sizeByPlatfor
 }  // namespace
 
 MenuItemSprite* addMenuWithSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite,
-                                  const MenuCallback& onClick, Node* parent, MenuTouchScaleDelegate* touchDelegate,
-                                  const Vec2& position, int depth, bool touchScale, const char* text,
-                                  const char* fontFile, const Vec2& textOffset, float textScale,
-                                  kScreenResolutionTypes resolutionType, bool wobble, bool ignoredFlag, int tag) {
-    (void)resolutionType;
-    (void)ignoredFlag;
-    if (!parent) return nullptr;
+                                  const MenuSpriteDef& def) {
+    if (!def.parent) return nullptr;
     RefPtr<MenuItemSprite> item =
-        wobble ? RefPtr<MenuItemSprite>(GTAnimMenuItemSprite::create(normalSprite, selectedSprite, onClick))
-               : MenuItemSprite::create(normalSprite, selectedSprite, disabledSprite, onClick);
-    if (text && *text && fontFile && *fontFile) {
-        RefPtr<Label> label = Label::createWithBMFont(fontFile, text, TextHAlignment::Center);
+        def.wobble ? RefPtr<MenuItemSprite>(GTAnimMenuItemSprite::create(normalSprite, selectedSprite, def.onClick))
+                   : MenuItemSprite::create(normalSprite, selectedSprite, disabledSprite, def.onClick);
+    if (!def.text.empty() && !def.fontFile.empty()) {
+        RefPtr<Label> label = Label::createWithBMFont(def.fontFile, def.text, TextHAlignment::Center);
         const Size size = item->getContentSize();
-        label->setPosition(size.width / 2 + textOffset.x, size.height / 2 + textOffset.y);
-        label->setScale(textScale);
+        label->setPosition(size.width / 2 + def.textOffset.x, size.height / 2 + def.textOffset.y);
+        label->setScale(def.textScale);
         // A long translation stays inside the button's face.
-        fitLabel(label.get(), {Size(size.width * kButtonTextWidth - 2 * std::fabs(textOffset.x),
-                                    size.height * kButtonTextHeight - 2 * std::fabs(textOffset.y)),
+        fitLabel(label.get(), {Size(size.width * kButtonTextWidth - 2 * std::fabs(def.textOffset.x),
+                                    size.height * kButtonTextHeight - 2 * std::fabs(def.textOffset.y)),
                                1});
         item->addChild(label.get(), ui_tags::kMenuButtonLabelDepth, ui_tags::kMenuButtonLabel);
     }
-    item->setPosition(position);
-    item->setTag(tag);
-    RefPtr<TouchScaleMenu> menu = TouchScaleMenu::create(touchDelegate, touchScale);
+    item->setPosition(def.position);
+    item->setTag(def.tag);
+    RefPtr<TouchScaleMenu> menu = TouchScaleMenu::create(def.touchDelegate, def.touchScale);
     menu->setPosition(0, 0);
-    menu->addChild(item.get(), 0, tag);
-    parent->addChild(menu.get(), depth, tag);
+    menu->addChild(item.get(), 0, def.tag);
+    def.parent->addChild(menu.get(), def.depth, def.tag);
     return item.get();
 }
 
-MenuItemSprite* addMenuSprite(const char* normalImage, const char* selectedImage, const char* disabledImage,
-                              const MenuCallback& onClick, Node* parent, MenuTouchScaleDelegate* touchDelegate,
-                              const Vec2& position, int depth, bool touchScale, bool fromFrameCache, const char* text,
-                              const char* fontFile, const Vec2& textOffset, float textScale,
-                              kScreenResolutionTypes resolutionType, bool wobble, bool sizeByPlatform, int tag) {
-    if (!parent) return nullptr;
-    RefPtr<Node> normal = makeImage(normalImage, fromFrameCache, sizeByPlatform);
-    RefPtr<Node> selected = makeImage(selectedImage, fromFrameCache, sizeByPlatform);
-    RefPtr<Node> disabled = wobble ? nullptr : makeImage(disabledImage, fromFrameCache, sizeByPlatform);
-    return addMenuWithSprite(normal.get(), selected.get(), disabled.get(), onClick, parent, touchDelegate, position,
-                             depth, touchScale, text, fontFile, textOffset, textScale, resolutionType, wobble, false,
-                             tag);
+MenuItemSprite* addMenuSprite(const MenuSpriteDef& def) {
+    if (!def.parent) return nullptr;
+    RefPtr<Node> normal = makeImage(def.normalImage, def.fromFrameCache, def.sizeByPlatform);
+    RefPtr<Node> selected = makeImage(def.selectedImage, def.fromFrameCache, def.sizeByPlatform);
+    RefPtr<Node> disabled = def.wobble ? nullptr : makeImage(def.disabledImage, def.fromFrameCache, def.sizeByPlatform);
+    return addMenuWithSprite(normal.get(), selected.get(), disabled.get(), def);
 }
 
 void setMenuEnableInNode(Node* node, bool enabled) {

@@ -109,19 +109,21 @@ void closeNoteDialog(Node* parent, int kind) {
     removeAllByTag(parent, ui_tags::kNoteText);
 }
 
-Node* createNoteDialog(NoteDialogTypeTags kind, bool shine, Node* parentIn, const Vec2& positionIn,
-                       const std::string& text, kScreenResolutionTypes resolutionType, int opacityIn, bool modal,
-                       float durationIn, const NodeCallback& onEnd) {
+Node* createNoteDialog(const NoteDialogDef& def) {
+    const NoteDialogTypeTags kind = def.kind;
+    const bool shine = def.shine;
+    const std::string& text = def.text;
+    const kScreenResolutionTypes resolutionType = def.resolutionType;
     if (!noteDialogBackgroundTag(kind)) return nullptr;
-    Vec2 position = positionIn;
-    Node* parent = resolveParent(parentIn, position);
+    Vec2 position = def.position;
+    Node* parent = resolveParent(def.parent, position);
     if (!parent) return nullptr;  // no screen to show it on
     RefPtr<Node> keep(parent);
     for (int k = kNoteDialogWaiting; k <= kNoteDialogLasting; ++k) closeNoteDialog(parent, k);
 
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kSheetTexture);
-    const uint8_t opacity = static_cast<uint8_t>(std::clamp(opacityIn, 0, 255));
-    const float duration = std::isfinite(durationIn) && durationIn > 0 ? durationIn : 0.0f;
+    const uint8_t opacity = static_cast<uint8_t>(std::clamp(def.opacity, 0, 255));
+    const float duration = std::isfinite(def.duration) && def.duration > 0 ? def.duration : 0.0f;
     float textSize = resolutionType == kScreenResolutionPad ? 49.0f : 27.0f;
     const float factor = shine ? 0.82f : 1.0f;
     if (shine) textSize *= 1.25f;
@@ -133,7 +135,7 @@ Node* createNoteDialog(NoteDialogTypeTags kind, bool shine, Node* parentIn, cons
         background->setContentSize(size);
         background->setOpacity(opacity);
         parent->addChild(background.get(), ui_tags::kNoteBackgroundDepth, ui_tags::kNoteWaitingBackground);
-        if (modal) {
+        if (def.modal) {
             background->setName(kModalMark);
             Director::getInstance()->getEventDispatcher()->pauseEventListenersForTarget(parent, true);
         }
@@ -207,12 +209,12 @@ Node* createNoteDialog(NoteDialogTypeTags kind, bool shine, Node* parentIn, cons
     }
     background->setOpacity(0);
     background->runAction(Sequence::create(FadeTo::create(kFadeTime, opacity), DelayTime::create(duration),
-                                           FadeTo::create(kFadeTime, 0), endCall(onEnd)));
+                                           FadeTo::create(kFadeTime, 0), endCall(def.onEnd)));
     for (Node* piece : {static_cast<Node*>(icon.get()), static_cast<Node*>(label.get())}) {
         if (!piece) continue;
         piece->setOpacity(0);
         piece->runAction(Sequence::create(FadeIn::create(kFadeTime), DelayTime::create(duration),
-                                          FadeOut::create(kFadeTime), endCall(onEnd)));
+                                          FadeOut::create(kFadeTime), endCall(def.onEnd)));
     }
     return background.get();
 }

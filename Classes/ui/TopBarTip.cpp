@@ -1,6 +1,7 @@
 // The tip under the top bar, the new-record overlay's fade-in and the system alert hook.
 #include <algorithm>
 
+#include "app/GameHooks.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Label.h"
@@ -64,6 +65,7 @@ Node* displayTipMessageAtTopBar(const std::string& imageName, const std::string&
 
 Node* createNewRecordLayerWithFadeEffect(Node* node, const char* scoreKey, GameModeTypes mode, bool levelUpFollows,
                                          bool shareFlag) {
+    const auto& newRecordLayerFactory = GameHooks::shared().newRecordLayerFactory;
     if (!node || !newRecordLayerFactory) return nullptr;
     GameSoundManager::getInstance()->preload(kSoundGroupUpgrade);
     const int score = scoreKey ? UserDefault::getInstance()->getIntegerForKey(scoreKey) : 0;

@@ -3,43 +3,24 @@
 // pieces on the screen and its texts clear of each other.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "GlintraProgram.h"
+#include "LevelEndBoard.h"
 #include "app/SettingsKeys.h"
-#include "classic/ClassicBoard.h"
 #include "classic/SavedBoard.h"
 #include "engine/Base64.h"
 
 namespace fs = std::filesystem;
+using namespace glintra::testsupport;
 
 namespace {
-
-std::string binary() {
-    const char* b = std::getenv("GLINTRA_BINARY");
-    return b && *b ? b : GLINTRA_BINARY_PATH;
-}
-
-int run(const std::string& args) {
-    const std::string cmd = binary() + " " + args + " > /dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 // A node of a dump with its box on the screen. Sprites, labels and buttons are centred on
 // their position; the dump carries no scale, so the box is the unscaled content.
@@ -134,19 +115,6 @@ void expectOnScreenAndClear(const std::vector<Piece>& pieces, float width, float
                 << "'" << texts[i]->text << "' and '" << texts[j]->text << "' overlap";
 }
 
-// A pair of colour 1 at the bottom left, and `rest` stars that can never form a group.
-classic::ClassicBoard lastPairBoard(int rest) {
-    classic::ClassicBoard board;
-    board.set(0, 0, 1);
-    board.set(1, 0, 1);
-    for (int i = 0; i < rest; ++i) {
-        const int column = 3 + 2 * (i / classic::kBoardRows);
-        const int row = i % classic::kBoardRows;
-        board.set(column, row, ((i / classic::kBoardRows) % 2 == 0 ? 2 : 4) + row % 2);
-    }
-    return board;
-}
-
 struct FrameSize {
     int width, height;
     std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
@@ -169,7 +137,7 @@ protected:
     }
 
     void set(const fs::path& data, const std::string& key, const std::string& type, const std::string& value) {
-        EXPECT_EQ(run("settings --data-dir " + data.string() + " set " + key + " " + type + " " + value), 0) << key;
+        EXPECT_EQ(runGlintra("settings --data-dir " + data.string() + " set " + key + " " + type + " " + value).code, 0) << key;
     }
 
     // An empty data folder of that name.
@@ -188,7 +156,7 @@ protected:
         set(data, settings::kCurrentLevelScoreAtClassicKey, "int", std::to_string(score));
         set(data, settings::kPreviousLevelScoreAtClassicKey, "int", std::to_string(score));
         set(data, settings::kHighestScoreAtClassicKey, "int", "1000000");  // no new record
-        const std::vector<uint8_t> blob = classic::encodeSavedBoard(lastPairBoard(rest));
+        const std::vector<uint8_t> blob = classic::encodeSavedBoard(levelEndBoard(rest));
         set(data, settings::kLevelStarStatusAtClassicKey, "bytes", engine::base64Encode(blob.data(), blob.size()));
         return data;
     }
@@ -196,9 +164,9 @@ protected:
     // Runs the script in the data folder at this frame size; dumps land in the folder.
     void play(const fs::path& data, const std::string& start, const std::string& script) {
         std::ofstream(data / "script.txt") << script << "quit\n";
-        EXPECT_EQ(run("--headless --seed 7 --frame-size " + GetParam().name() + " --start " + start + " --data-dir " +
-                      data.string() + " --script " + (data / "script.txt").string()),
-                  0);
+        const ProgramRun run = runGlintra("--headless --seed 7 --frame-size " + GetParam().name() + " --start " + start +
+                                          " --data-dir " + data.string() + " --script " + (data / "script.txt").string());
+        EXPECT_EQ(run.code, 0) << run.out;
     }
 
     Screen screen(const fs::path& dump) {

@@ -1,6 +1,9 @@
 #pragma once
 // Game scenario tests run the real scenes headless: a fresh engine, the game's
 // resources, an in-memory settings store, a recording audio player and a fixed seed.
+// Every hook of GameHooks starts empty and is emptied again after the test, and the
+// controller's static state starts as at launch; a test registers the screens and sets the
+// hooks it needs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/GameHooks.h"
 #include "app/UtilityScreen.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -30,6 +34,9 @@ protected:
     uint64_t seed = 1234;
 
     void SetUp() override {
+        GameHooks::reset();
+        GameApp::_screenResolutionType = kScreenResolutionPhone;
+        GameApp::_iskTplayActivityStatusChanged = false;
         engine::testing::resetEngine();
         store = std::make_unique<engine::testing::MemoryStore>();
         auto recorder = std::make_unique<engine::testing::RecordingAudioPlayer>();
@@ -60,6 +67,7 @@ protected:
     }
 
     void TearDown() override {
+        GameHooks::reset();
         engine::Director::destroyInstance();
         app.reset();
         GameSoundManager::destroyInstance();

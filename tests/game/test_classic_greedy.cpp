@@ -10,7 +10,6 @@
 #include "ktplay/SocialService.h"
 #include "app/CoinCodec.h"
 #include "app/GameScreens.h"
-#include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "classic/ClassicBoard.h"
 #include "classic/ClassicScoring.h"
@@ -56,17 +55,11 @@ std::vector<classic::Cell> largestGroup(const classic::ClassicBoard& board) {
 
 class ClassicGreedyRun : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        savedScreens = SceneDirectory::shared();
-    }
     void TearDown() override {
         GameTest::TearDown();
-        SceneDirectory::shared() = savedScreens;
         Application::setServices(std::make_unique<PlatformServices>());
-        // The launch installed the local social service and its glue: later tests start without.
+        // The launch installed the local social service: later tests start without.
         ktplay::setSocialService(nullptr);
-        GameApp::setupSocialService = nullptr;
     }
 
     static UserDefault* db() { return UserDefault::getInstance(); }
@@ -136,7 +129,6 @@ protected:
         return score;
     }
 
-    SceneDirectory savedScreens;
     PlayScene* play = nullptr;
 };
 

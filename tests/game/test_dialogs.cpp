@@ -64,11 +64,17 @@ protected:
     }
     // A note whose pieces remove themselves, counting the end calls.
     Node* timedNote(const std::string& text, Node* parent = nullptr) {
-        return UtilityTool::createNoteDialog(kNoteDialogTimed, false, parent ? parent : screen.get(), centre(), text,
-                                             kScreenResolutionPhone, 200, true, 1.8f, [this](Node* n) {
-                                                 ended.push_back(n);
-                                                 app->actionOverThenRemoveSelf(n);
-                                             });
+        return UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                              .parent = parent ? parent : screen.get(),
+                                              .position = centre(),
+                                              .text = text,
+                                              .resolutionType = kScreenResolutionPhone,
+                                              .opacity = 200,
+                                              .modal = true,
+                                              .onEnd = [this](Node* n) {
+                                                  ended.push_back(n);
+                                                  app->actionOverThenRemoveSelf(n);
+                                              }});
     }
     int countTag(Node* parent, int tag) const {
         int n = 0;
@@ -78,10 +84,18 @@ protected:
     // A plain button with a callback counter on `parent`.
     MenuItemSprite* button(Node* parent, int tag, int* clicks, bool touchScale = true) {
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ModelDialogRes.plist", "ModelDialogRes.pvr.ccz");
-        return UtilityTool::addMenuSprite(
-            "DialogButtonYellowAtProgress.png", nullptr, nullptr, [clicks](Ref*) { ++*clicks; }, parent, screen.get(),
-            centre(), 5, touchScale, true, "OK", "DialogButtonFont.fnt", Vec2(0, 2), 0.9f, kScreenResolutionPhone,
-            false, false, tag);
+        return UtilityTool::addMenuSprite({.normalImage = "DialogButtonYellowAtProgress.png",
+                                           .onClick = [clicks](Ref*) { ++*clicks; },
+                                           .parent = parent,
+                                           .touchDelegate = screen.get(),
+                                           .position = centre(),
+                                           .depth = 5,
+                                           .touchScale = touchScale,
+                                           .text = "OK",
+                                           .fontFile = "DialogButtonFont.fnt",
+                                           .textOffset = Vec2(0, 2),
+                                           .textScale = 0.9f,
+                                           .tag = tag});
     }
 
     RefPtr<Scene> scene;
@@ -100,8 +114,11 @@ TEST_F(DialogTest, EachNoteKindUsesItsTagsAndDepths) {
     for (const Case c : {Case{kNoteDialogWaiting, 50200, true}, Case{kNoteDialogTimed, 50190, false},
                          Case{kNoteDialogLasting, 50210, false}}) {
         SCOPED_TRACE(c.kind);
-        Node* background = UtilityTool::createNoteDialog(c.kind, false, screen.get(), centre(), "Connecting...",
-                                                         kScreenResolutionPhone, 220, false, 1.8f, nullptr);
+        Node* background = UtilityTool::createNoteDialog({.kind = c.kind,
+                                                          .parent = screen.get(),
+                                                          .position = centre(),
+                                                          .text = "Connecting...",
+                                                          .resolutionType = kScreenResolutionPhone});
         ASSERT_NE(background, nullptr);
         EXPECT_EQ(background->getTag(), c.backgroundTag);
         EXPECT_EQ(background->getLocalZOrder(), 20000);
@@ -126,8 +143,14 @@ TEST_F(DialogTest, EachNoteKindUsesItsTagsAndDepths) {
 }
 
 TEST_F(DialogTest, WaitingSpinnerCyclesItsFrames) {
-    UtilityTool::createNoteDialog(kNoteDialogWaiting, true, screen.get(), centre(), "Wait", kScreenResolutionPad, 255,
-                                  false, 0, nullptr);
+    UtilityTool::createNoteDialog({.kind = kNoteDialogWaiting,
+                                   .shine = true,
+                                   .parent = screen.get(),
+                                   .position = centre(),
+                                   .text = "Wait",
+                                   .resolutionType = kScreenResolutionPad,
+                                   .opacity = 255,
+                                   .duration = 0});
     auto* spinner = dynamic_cast<Sprite*>(screen->getChildByTag(40091));
     ASSERT_NE(spinner, nullptr);
     auto* text = dynamic_cast<Label*>(screen->getChildByTag(50091));
@@ -143,8 +166,12 @@ TEST_F(DialogTest, WaitingSpinnerCyclesItsFrames) {
 
 TEST_F(DialogTest, SecondNoteReplacesTheFirstAtOnce) {
     timedNote("first");
-    UtilityTool::createNoteDialog(kNoteDialogLasting, false, screen.get(), centre(), "second", kScreenResolutionPhone,
-                                  255, false, 1.8f, nullptr);
+    UtilityTool::createNoteDialog({.kind = kNoteDialogLasting,
+                                   .parent = screen.get(),
+                                   .position = centre(),
+                                   .text = "second",
+                                   .resolutionType = kScreenResolutionPhone,
+                                   .opacity = 255});
     EXPECT_EQ(countTag(screen.get(), 50190), 0);
     EXPECT_EQ(countTag(screen.get(), 50210), 1);
     EXPECT_EQ(countTag(screen.get(), 40091), 1);
@@ -205,9 +232,13 @@ TEST_F(DialogTest, TabletNotesStayOnTheScreen) {
     // timed note wraps.
     const float visible = Director::getInstance()->getVisibleSize().width;
     for (NoteDialogTypeTags kind : {kNoteDialogLasting, kNoteDialogTimed}) {
-        Node* background = UtilityTool::createNoteDialog(kind, true, screen.get(), centre(),
-                                                         "Thanks for logging in! You got 30 gold coins!",
-                                                         kScreenResolutionPad, 255, false, 1.8f, nullptr);
+        Node* background = UtilityTool::createNoteDialog({.kind = kind,
+                                                          .shine = true,
+                                                          .parent = screen.get(),
+                                                          .position = centre(),
+                                                          .text = "Thanks for logging in! You got 30 gold coins!",
+                                                          .resolutionType = kScreenResolutionPad,
+                                                          .opacity = 255});
         EXPECT_LE(background->getContentSize().width, 0.9f * visible) << kind;
         const Node* text = screen->getChildByTag(50091);
         EXPECT_LE(text->getContentSize().width * text->getScale(), 0.9f * visible) << kind;
@@ -218,8 +249,13 @@ TEST_F(DialogTest, ModalWaitingNoteHoldsTouchesUntilItCloses) {
     int clicks = 0;
     MenuItemSprite* item = button(screen.get(), 41, &clicks);
     const Vec2 at = worldCentre(item);
-    UtilityTool::createNoteDialog(kNoteDialogWaiting, false, screen.get(), Vec2(100, 100), "Wait",
-                                  kScreenResolutionPhone, 220, true, 0, nullptr);
+    UtilityTool::createNoteDialog({.kind = kNoteDialogWaiting,
+                                   .parent = screen.get(),
+                                   .position = Vec2(100, 100),
+                                   .text = "Wait",
+                                   .resolutionType = kScreenResolutionPhone,
+                                   .modal = true,
+                                   .duration = 0});
     tap(at);
     EXPECT_EQ(clicks, 0);
     UtilityTool::closeNoteDialog(screen.get(), kNoteDialogWaiting);
@@ -241,8 +277,12 @@ TEST_F(DialogTest, NoteOverAFrozenScreenDoesNotWakeItUp) {
 }
 
 TEST_F(DialogTest, NoteWithoutParentGoesCentredOnTheRunningScreen) {
-    Node* background = UtilityTool::createNoteDialog(kNoteDialogLasting, false, nullptr, Vec2(5, 5), "Hello",
-                                                     kScreenResolutionPhone, 255, false, 0, nullptr);
+    Node* background = UtilityTool::createNoteDialog({.kind = kNoteDialogLasting,
+                                                      .position = Vec2(5, 5),
+                                                      .text = "Hello",
+                                                      .resolutionType = kScreenResolutionPhone,
+                                                      .opacity = 255,
+                                                      .duration = 0});
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getParent(), screen.get());
     EXPECT_EQ(background->getPosition(), centre());
@@ -254,8 +294,11 @@ TEST_F(DialogTest, NoteWithNoScreenToShowOnIsDropped) {
     Director::getInstance()->replaceScene(bare.get());
     stepFrames(2);
     ASSERT_EQ(Director::getInstance()->getRunningScene(), bare.get());
-    EXPECT_EQ(UtilityTool::createNoteDialog(kNoteDialogTimed, false, nullptr, Vec2(), "Late", kScreenResolutionPhone,
-                                            200, true, 1.8f, nullptr),
+    EXPECT_EQ(UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                             .text = "Late",
+                                             .resolutionType = kScreenResolutionPhone,
+                                             .opacity = 200,
+                                             .modal = true}),
               nullptr);
     EXPECT_EQ(bare->getChildrenCount(), 0u);
     // Closing on nothing, or on a node without a note, does nothing.
@@ -290,9 +333,15 @@ TEST_F(DialogTest, ConditionDialogWithTwoAnswers) {
     UserDefault::getInstance()->setIntegerForKey(settings::kCurrentLevelIndexAtClassicKey, 7);
     int blue = 0, yellow = 0;
     MenuItemSprite* last = UtilityTool::createConditionDialog(
-        screen.get(), true, [&](Ref*) { ++blue; }, [&](Ref*) { ++yellow; }, nullptr,
-        "You have a game in progress at level %d.\nDo you want to continue it?", "No", "Yes", kScreenResolutionPhone,
-        screen.get(), false);
+        {.sceneLayer = screen.get(),
+         .darker = true,
+         .onBlue = [&](Ref*) { ++blue; },
+         .onYellow = [&](Ref*) { ++yellow; },
+         .messageFormat = "You have a game in progress at level %d.\nDo you want to continue it?",
+         .blueText = "No",
+         .yellowText = "Yes",
+         .resolutionType = kScreenResolutionPhone,
+         .touchDelegate = screen.get()});
     EXPECT_EQ(screen->frozenCalls, std::vector<bool>{true});
     Node* dim = screen->getChildByTag(10000);
     ASSERT_NE(dim, nullptr);
@@ -340,9 +389,14 @@ TEST_F(DialogTest, ConditionDialogWithTwoAnswers) {
 
 TEST_F(DialogTest, ConditionDialogWithOneAnswerAndAClose) {
     int closed = 0;
-    MenuItemSprite* last = UtilityTool::createConditionDialog(
-        screen.get(), false, nullptr, [](Ref*) {}, [&](Ref*) { ++closed; }, "Level cleared!", nullptr, "OK",
-        kScreenResolutionPhone, screen.get(), true);
+    MenuItemSprite* last = UtilityTool::createConditionDialog({.sceneLayer = screen.get(),
+                                                               .onYellow = [](Ref*) {},
+                                                               .onClose = [&](Ref*) { ++closed; },
+                                                               .messageFormat = "Level cleared!",
+                                                               .yellowText = "OK",
+                                                               .resolutionType = kScreenResolutionPhone,
+                                                               .touchDelegate = screen.get(),
+                                                               .smallText = true});
     advance(0.6f);
     Node* dim = screen->getChildByTag(10000);
     EXPECT_EQ(dim->getOpacity(), 165);
@@ -384,9 +438,11 @@ TEST(DialogText, FormatsOnlyWhatItIsGiven) {
 
 TEST_F(DialogTest, ConditionDialogShowsAFinishedTextLiterally) {
     const std::string finished = "Thanks for updating! You got 100% more: 5 gold coins.";
-    UtilityTool::createConditionDialog(
-        screen.get(), false, nullptr, [](Ref*) {}, nullptr, UtilityTool::escapeFormatText(finished), nullptr, "OK",
-        kScreenResolutionPhone, nullptr, false);
+    UtilityTool::createConditionDialog({.sceneLayer = screen.get(),
+                                        .onYellow = [](Ref*) {},
+                                        .messageFormat = UtilityTool::escapeFormatText(finished),
+                                        .yellowText = "OK",
+                                        .resolutionType = kScreenResolutionPhone});
     bool shown = false;
     for (Label* l : findAll<Label>(screen->getChildByTag(10000))) shown |= l->getString() == finished;
     EXPECT_TRUE(shown);
@@ -461,25 +517,40 @@ TEST_F(DialogTest, ButtonWithoutTouchScaleKeepsItsSize) {
 
 TEST_F(DialogTest, ButtonKinds) {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("TopBarPubRes.plist", "TopBarPubRes.pvr.ccz");
-    MenuItemSprite* wobbling = UtilityTool::addMenuSprite(
-        "AddPropertyAtTop.png", nullptr, "AddPropertyDisableAtTop.png", nullptr, screen.get(), nullptr, centre(), 1,
-        false, true, nullptr, nullptr, Vec2(), 1, kScreenResolutionPhone, true, true, 3);
+    MenuItemSprite* wobbling = UtilityTool::addMenuSprite({.normalImage = "AddPropertyAtTop.png",
+                                                           .disabledImage = "AddPropertyDisableAtTop.png",
+                                                           .parent = screen.get(),
+                                                           .position = centre(),
+                                                           .depth = 1,
+                                                           .touchScale = false,
+                                                           .wobble = true,
+                                                           .sizeByPlatform = true,
+                                                           .tag = 3});
     ASSERT_NE(dynamic_cast<GTAnimMenuItemSprite*>(wobbling), nullptr);
     EXPECT_EQ(wobbling->getDisabledImage(), nullptr);
-    MenuItemSprite* plain = UtilityTool::addMenuSprite(
-        "AddPropertyAtTop.png", nullptr, "AddPropertyDisableAtTop.png", nullptr, screen.get(), nullptr, centre(), 1,
-        false, true, nullptr, nullptr, Vec2(), 1, kScreenResolutionPhone, false, false, 4);
+    MenuItemSprite* plain = UtilityTool::addMenuSprite({.normalImage = "AddPropertyAtTop.png",
+                                                        .disabledImage = "AddPropertyDisableAtTop.png",
+                                                        .parent = screen.get(),
+                                                        .position = centre(),
+                                                        .depth = 1,
+                                                        .touchScale = false,
+                                                        .tag = 4});
     EXPECT_EQ(dynamic_cast<GTAnimMenuItemSprite*>(plain), nullptr);
     EXPECT_NE(plain->getDisabledImage(), nullptr);
     // Missing pictures and a missing parent are quiet.
-    EXPECT_NE(
-        UtilityTool::addMenuSprite("NoSuchPicture.png", nullptr, nullptr, nullptr, screen.get(), nullptr, centre(), 1,
-                                   true, true, nullptr, nullptr, Vec2(), 1, kScreenResolutionPhone, false, true, 5),
-        nullptr);
-    EXPECT_EQ(
-        UtilityTool::addMenuSprite("AddPropertyAtTop.png", nullptr, nullptr, nullptr, nullptr, nullptr, centre(), 1,
-                                   true, true, nullptr, nullptr, Vec2(), 1, kScreenResolutionPhone, false, true, 6),
-        nullptr);
+    EXPECT_NE(UtilityTool::addMenuSprite({.normalImage = "NoSuchPicture.png",
+                                          .parent = screen.get(),
+                                          .position = centre(),
+                                          .depth = 1,
+                                          .sizeByPlatform = true,
+                                          .tag = 5}),
+              nullptr);
+    EXPECT_EQ(UtilityTool::addMenuSprite({.normalImage = "AddPropertyAtTop.png",
+                                          .position = centre(),
+                                          .depth = 1,
+                                          .sizeByPlatform = true,
+                                          .tag = 6}),
+              nullptr);
 }
 
 TEST_F(DialogTest, MenuSwitchReachesOnlyDirectChildren) {
@@ -532,8 +603,8 @@ TEST_F(DialogTest, NewRecordLayerFadesItsChildrenIn) {
               nullptr);  // no new-record screen in the build: nothing shown
     UserDefault::getInstance()->setIntegerForKey("kHighestScoreAtClassicKey", 4321);
     int scoreSeen = -1;
-    UtilityTool::newRecordLayerFactory = [&](Node* host, int score, GameModeTypes mode, bool levelUpFollows,
-                                             bool share) {
+    GameHooks::shared().newRecordLayerFactory = [&](Node* host, int score, GameModeTypes mode, bool levelUpFollows,
+                                                    bool share) {
         EXPECT_EQ(host, screen.get());
         EXPECT_EQ(mode, kGameModeClassic);
         EXPECT_FALSE(levelUpFollows);
@@ -553,7 +624,6 @@ TEST_F(DialogTest, NewRecordLayerFadesItsChildrenIn) {
     };
     Node* layer = UtilityTool::createNewRecordLayerWithFadeEffect(screen.get(), "kHighestScoreAtClassicKey",
                                                                   kGameModeClassic, false, true);
-    UtilityTool::newRecordLayerFactory = nullptr;
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(scoreSeen, 4321);
     EXPECT_EQ(screen->getChildByTag(12099), layer);

@@ -142,7 +142,6 @@ TEST_F(LaunchTest, BackgroundStopsTheLoopAndForegroundRestartsIt) {
 
 TEST_F(LaunchTest, ComboChainEntersTheRegisteredScreens) {
     launchOnce();
-    SceneDirectory saved = SceneDirectory::shared();
     int combo = 0, showcase = 0;
     SceneDirectory::shared().comboGame = [&] { ++combo; return Scene::create(); };
     SceneDirectory::shared().showcase = [&] { ++showcase; return Scene::create(); };
@@ -153,7 +152,6 @@ TEST_F(LaunchTest, ComboChainEntersTheRegisteredScreens) {
     engine::testing::advance(1.5f);
     EXPECT_EQ(app->checkToEnterNextGameScene(kComboSceneRewardOffer, 8), kComboSceneShowcase);
     EXPECT_EQ(showcase, 1);
-    SceneDirectory::shared() = saved;
 }
 
 TEST_F(LaunchTest, ASecondControllerIsAProgrammingError) {

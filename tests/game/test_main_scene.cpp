@@ -313,9 +313,8 @@ TEST_F(MainSceneTest, ComboEntersTheChainOrSaysItIsComingWhenItsScreenIsMissing)
         kv()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, c.level);
         kv()->setBoolForKey(settings::propsUpdateDisplayKey(c.level - 1), c.unlockShown);
         SceneDirectory& screens = SceneDirectory::shared();
-        screens.comboGame = c.comboGame ? SceneDirectory::SceneFactory([] { return stubScreen(8); }) : nullptr;
-        screens.showcase = c.showcase ? SceneDirectory::SceneFactory([] { return stubScreen(7); }) : nullptr;
-        screens.upgrade = nullptr;
+        if (c.comboGame) screens.comboGame = [] { return stubScreen(8); };
+        if (c.showcase) screens.showcase = [] { return stubScreen(7); };
         startMenu();
         tapItem(tags::kComboButton);
         if (c.enters) {

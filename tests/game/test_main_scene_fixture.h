@@ -1,11 +1,9 @@
 #pragma once
 // Scenario tests of the main menu: the real MainScene, headless, with the downloaded
-// pictures in the test's own data folder and the application's table of screens restored
-// after each test.
+// pictures in the test's own data folder.
 #include <string>
 
 #include "GameFixture.h"
-#include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "engine/Application.h"
 #include "engine/Image.h"
@@ -19,17 +17,9 @@
 
 class MainSceneTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        savedScreens = SceneDirectory::shared();
-        GameApp::_iskTplayActivityStatusChanged = false;
-    }
-
     void TearDown() override {
         GameTest::TearDown();
-        SceneDirectory::shared() = savedScreens;
         engine::Application::setServices(std::make_unique<engine::PlatformServices>());
-        GameApp::_iskTplayActivityStatusChanged = false;
     }
 
     // The settings store the game sees.
@@ -97,7 +87,6 @@ protected:
         ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(bytes, (dataDir / name).string()));
     }
 
-    SceneDirectory savedScreens;
     engine::RefPtr<engine::Scene> scene;
     MainScene* menu = nullptr;
 };

@@ -340,11 +340,22 @@ TEST_F(PlaySceneTest, LeavingTheScreenMidMoveDropsTheLateCallbacks) {
     useBoard(kTwoGroups);
     tapCell(0, 0);
     advance(0.1f);
-    engine::Director::getInstance()->replaceScene(engine::Scene::create().get());
+    // The group of four is still popping when the screen goes.
+    ASSERT_LT(popPitches().size(), 4u);
+    engine::WeakPtr<PlayScene> left(play);
+    engine::RefPtr<engine::Scene> next = engine::Scene::create();
+    engine::Director::getInstance()->replaceScene(next.get());
     scene.reset();
     play = nullptr;
+    stepFrames(1);
+    audio->clear();
     advance(3.0f);
-    SUCCEED();
+    // Nothing the move scheduled keeps the screen alive or runs for it later: no pop or
+    // landing sound, and nothing lands on the screen that came next.
+    EXPECT_TRUE(left.expired());
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), next.get());
+    EXPECT_EQ(next->getChildrenCount(), 0u);
+    EXPECT_EQ(audio->effectFilesPlayed(), std::vector<std::string>{});
 }
 
 TEST_F(PlaySceneTest, TouchesWaitUntilTheNewBoardHasLanded) {

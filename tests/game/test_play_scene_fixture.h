@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "LevelEndBoard.h"
 #include "app/SettingsKeys.h"
 #include "classic/ClassicBoard.h"
 #include "classic/PlayScene.h"
@@ -99,20 +100,6 @@ protected:
     engine::RefPtr<engine::Scene> scene;
     PlayScene* play = nullptr;
 };
-
-// A pair of colour 1 at the bottom left, and `rest` stars in columns 3, 5, 7 ... that can
-// never form a group, not even after the columns close up.
-inline classic::ClassicBoard levelEndBoard(int rest) {
-    classic::ClassicBoard board;
-    board.set(0, 0, 1);
-    board.set(1, 0, 1);
-    for (int i = 0; i < rest; ++i) {
-        const int column = 3 + 2 * (i / classic::kBoardRows);
-        const int row = i % classic::kBoardRows;
-        board.set(column, row, ((i / classic::kBoardRows) % 2 == 0 ? 2 : 4) + row % 2);
-    }
-    return board;
-}
 
 // The board after popping the group at (column, row), as the rules give it.
 inline classic::ClassicBoard boardAfterPop(const classic::ClassicBoard& before, int column, int row) {

@@ -22,11 +22,6 @@ bool showsText(engine::Node* root, const std::string& text) {
 
 class PlaySceneFlowTest : public PlaySceneTest {
 protected:
-    void TearDown() override {
-        SceneDirectory::shared().mainMenu = savedMainMenu;
-        PlaySceneTest::TearDown();
-    }
-
     // Ends a level at once: the stored run, then the last pair of a board with `rest`
     // stars that stay.
     void endLevel(int level, int score, int rest, int best = 1000000) {
@@ -46,14 +41,12 @@ protected:
 
     // The main menu is a marked empty scene here.
     engine::RefPtr<engine::Scene> installMainMenu() {
-        savedMainMenu = SceneDirectory::shared().mainMenu;
         menu = engine::Scene::create();
         engine::RefPtr<engine::Scene> m = menu;
         SceneDirectory::shared().mainMenu = [m] { return m; };
         return menu;
     }
 
-    SceneDirectory::SceneFactory savedMainMenu = SceneDirectory::shared().mainMenu;
     engine::RefPtr<engine::Scene> menu;
 };
 

@@ -22,7 +22,6 @@ protected:
         service = static_cast<ktplay::ScriptedSocialService*>(scope->get());
     }
     void TearDown() override {
-        PlayScene::rankDownUserCallback = nullptr;
         scene.reset();
         PlaySceneTest::TearDown();
         scope.reset();
@@ -177,7 +176,7 @@ TEST_F(PlaySceneRanksTest, AfterAReportAGainIsStoredAndThePlayerBelowAsked) {
     };
     startLoggedIn();
     int downAnswers = 0;
-    PlayScene::rankDownUserCallback = [&](bool, const char*, const KTLeaderboardPaginatorC*, const KTErrorC*) {
+    GameHooks::shared().rankDownUserCallback = [&](bool, const char*, const KTLeaderboardPaginatorC*, const KTErrorC*) {
         ++downAnswers;
     };
     for (const Case& c : cases) {

@@ -68,8 +68,11 @@ Node* showNote(ScreenLayoutTest& t, NoteDialogTypeTags kind) {
     RefPtr<Layer> layer = Layer::create();
     scene->addChild(layer.get(), 1, kMainLayerTag);
     Director::getInstance()->runWithScene(scene.get());
-    UtilityTool::createNoteDialog(kind, false, nullptr, Vec2(), LocalizedString("CheckNetworkConnection"),
-                                  GameApp::_screenResolutionType, 255, false, 30.0f, nullptr);
+    UtilityTool::createNoteDialog({.kind = kind,
+                                   .text = LocalizedString("CheckNetworkConnection"),
+                                   .resolutionType = GameApp::_screenResolutionType,
+                                   .opacity = 255,
+                                   .duration = 30.0f});
     engine::testing::advance(0.5f);
     return layer.get();  // the running scene holds it
 }

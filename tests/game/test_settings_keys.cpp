@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -15,7 +18,26 @@ TEST(SettingsKeys, CatalogueNamesAreUniqueAndOwned) {
         ASSERT_NE(key.owner, nullptr) << key.name;
         EXPECT_NE(std::string(key.owner), "") << key.name;
     }
-    EXPECT_EQ(names.size(), 225u);
+}
+
+// The catalogue and the key constants are the same set: a key declared for the code to use
+// has its type, default and owner, and the catalogue holds no key that the code cannot name.
+TEST(SettingsKeys, CatalogueHoldsExactlyTheDeclaredKeys) {
+    std::ifstream header(std::string(GLINTRA_SOURCE_DIR) + "/Classes/app/SettingsKeys.h");
+    ASSERT_TRUE(header);
+    const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
+    const std::regex declaration(R"re(constexpr const char\* \w+ = "([^"]*)";)re");
+    std::set<std::string> declared;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), declaration); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        declared.insert(name);
+        const SettingKey* entry = findSettingKey(name);
+        ASSERT_NE(entry, nullptr) << name << " is declared but not in the catalogue";
+        EXPECT_EQ(std::string(entry->name), name);
+    }
+    ASSERT_FALSE(declared.empty());
+    for (const SettingKey& key : settingKeyCatalogue())
+        EXPECT_TRUE(declared.count(key.name)) << key.name << " is in the catalogue but not declared";
 }
 
 TEST(SettingsKeys, StoredSpellingsAreKept) {

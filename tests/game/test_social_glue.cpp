@@ -8,7 +8,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
-#include "app/SceneDirectory.h"
+#include "app/GameHooks.h"
 #include "ktplay/KTPlayC.h"
 #include "ktplay/LocalSocialService.h"
 #include "ktplay/ScriptedSocialService.h"
@@ -41,15 +41,11 @@ public:
         GameTest::SetUp();
         scope = std::make_unique<ScopedSocialService>(std::make_unique<ScriptedSocialService>());
         service = static_cast<ScriptedSocialService*>(scope->get());
-        GameApp::_iskTplayActivityStatusChanged = false;
         start();
         registerSocialGlue();
         app->setupKTPlayConfig();
     }
     void TearDown() override {
-        GameApp::setupSocialService = nullptr;
-        socialGlueHooks() = SocialGlueHooks{};
-        SceneDirectory::shared().rewardOfferLayer = nullptr;
         GameTest::TearDown();
         scope.reset();
     }
@@ -203,7 +199,7 @@ TEST_F(SocialGlueTest, ClosedWindowPlaysTheCloseSound) {
 TEST_F(SocialGlueTest, RewardsAreGrantedThenAnnounced) {
     std::vector<std::string> granted;
     int soundsBeforeGrant = -1;
-    socialGlueHooks().dispatchRewardsViaKTPlay = [&](const KTRewardItemC* items, int count) {
+    GameHooks::shared().social.dispatchRewardsViaKTPlay = [&](const KTRewardItemC* items, int count) {
         soundsBeforeGrant = int(audio->effectsPlayed().size());
         for (int i = 0; i < count; ++i) granted.push_back(items[i].name + "=" + std::to_string(items[i].value));
     };
@@ -215,7 +211,7 @@ TEST_F(SocialGlueTest, RewardsAreGrantedThenAnnounced) {
     EXPECT_FLOAT_EQ(audio->lastEffect()->gain, 0.35f);
 
     // No grant handler in this build: nothing is granted, the sound still plays.
-    socialGlueHooks().dispatchRewardsViaKTPlay = nullptr;
+    GameHooks::shared().social.dispatchRewardsViaKTPlay = nullptr;
     service->sendRewards({{"Coins_Silver", 100}});
     th::stepFrames(1);
     EXPECT_EQ(audio->count("NewMessageFX.caf.OGG"), 2);
@@ -223,11 +219,11 @@ TEST_F(SocialGlueTest, RewardsAreGrantedThenAnnounced) {
 
 TEST_F(SocialGlueTest, LoginStatusAndObserversReachTheirHandlers) {
     std::vector<std::string> heard;
-    socialGlueHooks().ktloginStatusChangedCallBack = [&](bool in, const KTUserC* u) {
+    GameHooks::shared().social.ktloginStatusChangedCallBack = [&](bool in, const KTUserC* u) {
         heard.push_back(std::string(in ? "in " : "out ") + (u ? u->nickname : "-"));
     };
-    socialGlueHooks().downloadHeadIcon = [&](const std::string& address) { heard.push_back("icon " + address); };
-    socialGlueHooks().loginWithBonus = [&](Ref*) { heard.push_back("bonus"); };
+    GameHooks::shared().social.downloadHeadIcon = [&](const std::string& address) { heard.push_back("icon " + address); };
+    GameHooks::shared().social.loginWithBonus = [&](Ref*) { heard.push_back("bonus"); };
 
     KTUserC me;
     me.userId = "u1";

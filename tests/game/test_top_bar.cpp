@@ -42,9 +42,6 @@ protected:
         stepFrames(1);
     }
     void TearDown() override {
-        GameApp::createShopLayer = nullptr;
-        wallet::comboLevelTargetSource = nullptr;
-        wallet::comboFixedPercentageSource = nullptr;
         layer.reset();
         scene.reset();
         GameTest::TearDown();
@@ -192,12 +189,11 @@ TEST_F(TopBarTest, TabletAllowsWiderLabels) {
     Label* l = label(b, 719);
     ASSERT_LT(l->getContentSize().width, 170.0f);
     EXPECT_NEAR(l->getScale(), 0.8f, 1e-5);
-    GameApp::_screenResolutionType = kScreenResolutionPhone;
 }
 
 TEST_F(TopBarTest, ComboBarShowsTheLevelProgress) {
     settingsStore()->setIntegerForKey(settings::kCurrentLevelScoreAtComboKey, 300);
-    wallet::comboLevelTargetSource = [] { return 1200; };
+    GameHooks::shared().comboLevelTargetSource = [] { return 1200; };
     Node* b = bar(kGameModeCombo, 9);
     ASSERT_NE(b->getChildByTag(789), nullptr);
     EXPECT_EQ(b->getChildByTag(789)->getLocalZOrder(), 11);
@@ -211,8 +207,8 @@ TEST_F(TopBarTest, ComboBarShowsTheLevelProgress) {
     EXPECT_TRUE(shown);
 
     // An unknown target shows the fixed percentage, never a division by zero.
-    wallet::comboLevelTargetSource = [] { return 0; };
-    wallet::comboFixedPercentageSource = [] { return 76; };
+    GameHooks::shared().comboLevelTargetSource = [] { return 0; };
+    GameHooks::shared().comboFixedPercentageSource = [] { return 76; };
     Node* fixed = bar(kGameModeCombo, 2);
     EXPECT_FLOAT_EQ(engine::testing::findAll<ProgressTimer>(fixed)[0]->getPercentage(), 76.0f);
 }
@@ -267,7 +263,7 @@ TEST_F(TopBarTest, PlusSaysTheShopIsComingUntilItExists) {
 
 TEST_F(TopBarTest, PlusOpensTheShopOnceWhenThereIsOne) {
     std::vector<std::pair<CurrentCurrencyType, GameModeTypes>> opened;
-    GameApp::createShopLayer = [&](Node* parent, CurrentCurrencyType currency, GameModeTypes mode) {
+    GameHooks::shared().createShopLayer = [&](Node* parent, CurrentCurrencyType currency, GameModeTypes mode) {
         EXPECT_EQ(parent, layer.get());
         opened.push_back({currency, mode});
         return RefPtr<Node>(Layer::create().get());
@@ -290,11 +286,21 @@ TEST_F(TopBarTest, DrawsAlongTheTopOfTheScreen) {
     settingsStore()->setStringForKey(settings::kGoldenCoinsCountKey, coins::encodeCoinCount(1280));
     settingsStore()->setStringForKey(settings::kSilverCoinsCountKey, coins::encodeCoinCount(45));
     bar(kGameModeCombo, 12);
-    UtilityTool::createNoteDialog(kNoteDialogLasting, false, layer.get(), Vec2(320, 568), "You got 5 gold coins!",
-                                  kScreenResolutionPhone, 200, false, 0, nullptr);
-    UtilityTool::createConditionDialog(
-        layer.get(), false, [](Ref*) {}, [](Ref*) {}, [](Ref*) {}, LocalizedString("ProgressMessageText"), "No", "Yes",
-        kScreenResolutionPhone, nullptr, false);
+    UtilityTool::createNoteDialog({.kind = kNoteDialogLasting,
+                                   .parent = layer.get(),
+                                   .position = Vec2(320, 568),
+                                   .text = "You got 5 gold coins!",
+                                   .resolutionType = kScreenResolutionPhone,
+                                   .opacity = 200,
+                                   .duration = 0});
+    UtilityTool::createConditionDialog({.sceneLayer = layer.get(),
+                                        .onBlue = [](Ref*) {},
+                                        .onYellow = [](Ref*) {},
+                                        .onClose = [](Ref*) {},
+                                        .messageFormat = LocalizedString("ProgressMessageText"),
+                                        .blueText = "No",
+                                        .yellowText = "Yes",
+                                        .resolutionType = kScreenResolutionPhone});
     advance(1.0f);
     const Size vs = Director::getInstance()->getVisibleSize();
     SDL_Surface* surface =
