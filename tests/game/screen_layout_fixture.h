@@ -19,7 +19,7 @@ class ScreenLayoutTest;
 // could not open it, which fails the test).
 using LayoutOpen = std::function<engine::Node*(ScreenLayoutTest&)>;
 
-struct LayoutCase {
+struct ScreenLayoutCase {
     std::string name;
     LayoutOpen open;
     // Overlaps on this screen are known and not fixed yet: they are printed, not failed
@@ -27,8 +27,8 @@ struct LayoutCase {
     bool overlapsOpen = false;
 };
 
-inline std::vector<LayoutCase>& layoutCases() {
-    static std::vector<LayoutCase> cases;
+inline std::vector<ScreenLayoutCase>& layoutCases() {
+    static std::vector<ScreenLayoutCase> cases;
     return cases;
 }
 

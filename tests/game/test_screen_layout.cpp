@@ -296,7 +296,7 @@ class ScreenLayout : public ScreenLayoutTest, public ::testing::WithParamInterfa
 
 TEST_P(ScreenLayout, EveryTextFitsItsPlace) {
     ASSERT_GE(layoutCases().size(), 10u);
-    for (const LayoutCase& c : layoutCases()) {
+    for (const ScreenLayoutCase& c : layoutCases()) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
