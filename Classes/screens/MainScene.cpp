@@ -251,6 +251,7 @@ bool MainScene::isModalOpen() const { return getChildByTag(tags::kHugeAdsLayer) 
 void MainScene::showNote(const std::string& text) {
     const Vec2 centre(_visibleSize.width / 2, _visibleSize.height / 2);
     UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                   .icon = UtilityTool::NoteIcon::Notice,
                                    .parent = this,
                                    .position = centre,
                                    .text = text,

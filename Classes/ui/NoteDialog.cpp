@@ -174,7 +174,7 @@ Node* createNoteDialog(const NoteDialogDef& def) {
 
     // Timed and lasting notes: the done icon, then the text.
     const Size visible = Director::getInstance()->getVisibleSize();
-    RefPtr<Sprite> icon = Sprite::createWithSpriteFrameName("WaitDoneIcon.png");
+    RefPtr<Sprite> icon = Sprite::createWithSpriteFrameName(def.icon == NoteIcon::Notice ? "WaitNoticeIcon.png" : "WaitDoneIcon.png");
     const Size iconSize = icon ? icon->getContentSize() : Size();
     RefPtr<Label> label = makeText(text, textSize, 0);
     float width = 2 * iconSize.width + 1.3f * label->getContentSize().width;
