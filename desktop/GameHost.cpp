@@ -90,6 +90,17 @@ bool saveScreenshot(sdl::SdlWindow& window, const std::string& path, std::ostrea
     return true;
 }
 
+// The game's icon: beside the resources in the source tree, or where an install put it.
+std::string windowIconPath(const std::string& resourceRoot) {
+    const fs::path root(resourceRoot);
+    for (const fs::path& p : {root.parent_path() / "desktop" / "glintra.png",
+                              root.parent_path() / "icons" / "hicolor" / "256x256" / "apps" / "glintra.png"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return "";
+}
+
 bool quitRequested() {
     Application* app = Application::getInstance();
     return app && app->isQuitRequested();
@@ -191,6 +202,7 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
     wc.frameHeight = o.frameHeight;
     wc.offscreen = o.headless;
     wc.title = "Glintra";
+    wc.iconPath = windowIconPath(resources.root);
     std::string why;
     auto window = sdl::SdlWindow::open(wc, &why);
     if (!window) {
