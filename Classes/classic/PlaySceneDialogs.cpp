@@ -185,7 +185,14 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
             mask->setOpacity(0);
             mask->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.3f), FadeTo::create(0.3f, 150),
                                                                    DelayTime::create(0.01f), FadeTo::create(0.3f, 0))));
-            _reviveButton->addChild(mask.get(), 12);
+            _reviveButton->addChild(mask.get(), 5);  // under the label and the price
+            // The label keeps to the left of the coin.
+            if (auto* label = dynamic_cast<Label*>(_reviveButton->getChildByTag(ui_tags::kMenuButtonLabel))) {
+                const float coinLeft = b.width * 0.68f - coin->getContentSize().width * coin->getScale() / 2 - 4;
+                const float half = coinLeft - label->getPositionX();
+                label->setScale(chinese ? 0.8f : 0.7f);
+                UtilityTool::fitLabel(label, {Size(2 * half, b.height * 0.78f), 1});
+            }
         }
         _dialogMainButton =
             UtilityTool::addMenuSprite({.normalImage = "YellowDialogButton.png",
