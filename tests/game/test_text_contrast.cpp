@@ -44,6 +44,12 @@ float glyphContrast(const Image& with, const Image& without, const Rect& box) {
     return (std::max(text, back) + 0.05f) / (std::min(text, back) + 0.05f);
 }
 
+bool shown(const Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
 class TextContrast : public ScreenLayoutTest {
 protected:
     void TearDown() override {
@@ -71,7 +77,7 @@ protected:
 }  // namespace
 
 TEST_F(TextContrast, DialogAndNoteTextsStandOutFromTheirPanels) {
-    const char* names[] = {"quit question", "resume question", "leave question", "timed note", "lasting note",
+    const char* names[] = {"quit question", "resume question", "leave question", "community window", "timed note", "lasting note",
                            "waiting note"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -84,7 +90,7 @@ TEST_F(TextContrast, DialogAndNoteTextsStandOutFromTheirPanels) {
         const Image with = draw();
         int measured = 0;
         for (Label* label : engine::testing::findAll<Label>(root)) {
-            if (label->getString().empty() || !label->isVisible()) continue;
+            if (label->getString().empty() || !shown(label)) continue;
             // The answer buttons' texts sit on the buttons, not the panel.
             if (label->getTag() == ui_tags::kMenuButtonLabel) continue;
             const Rect box = engine::testing::worldBox(label);

@@ -45,9 +45,13 @@ DIALOG_TEXT_OUTLINE = OUTLINE
 DIALOG_PANEL = (NIGHT_LIGHT, NIGHT)       # the question dialog's panel, top to bottom
 NOTE_TEXT = (WHITE,)
 NOTE_PANEL = ('#140a32',)                 # the notes' dark frame
+SERVICE_BUTTON = '#2d5cc4'                # the social-service windows' buttons, white text
+SERVICE_BUTTON_DOWN = '#234a9f'
 TEXT_ON_BACKGROUND = [
     ('question dialog message', DIALOG_TEXT, DIALOG_PANEL),
     ('note text', NOTE_TEXT, NOTE_PANEL),
+    ('service window title and text', NOTE_TEXT, DIALOG_PANEL),
+    ('service button', NOTE_TEXT, (SERVICE_BUTTON, SERVICE_BUTTON_DOWN)),
 ]
 MIN_TEXT_CONTRAST = 4.5
 

@@ -114,6 +114,15 @@ def wait_dialog(f):
         f.add('WaitAnim%d.png' % i, spinner_frame(i))
 
 
+@sheet('LocalServiceRes.plist')
+def local_service(f):
+    """The windows of the local social-gaming service (community, login): the house panel
+    and buttons, so they sit with the rest of the art."""
+    f.add('LocalServicePanel.png', S.panel(520, 340, stars=18, seed='service'))
+    f.add('LocalServiceButton.png', C.dialog_button(200, 64, S.SERVICE_BUTTON))
+    f.add('LocalServiceButtonDown.png', C.dialog_button(200, 64, S.SERVICE_BUTTON_DOWN))
+
+
 @sheet('ModelDialogRes.plist')
 def model_dialog(f):
     f.add('ProgressDialogBg.png', S.panel(540, 360, stars=24, seed='condition'))
