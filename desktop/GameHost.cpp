@@ -24,6 +24,7 @@
 #include "openal/OpenALAudioPlayer.h"
 #include "platform/LocalizedString.h"
 #include "sdl/FrameClock.h"
+#include "sdl/InputDelivery.h"
 #include "sdl/SdlWindow.h"
 #include "testing/Harness.h"
 
@@ -146,17 +147,8 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
     for (;;) {
         input.clear();
         window.pollEvents(&input);
-        for (auto& e : input) {
-            switch (e.kind) {
-            case sdl::InputEvent::TouchBegan: events->touchBegan(e.touchId, e.position); break;
-            case sdl::InputEvent::TouchMoved: events->touchMoved(e.touchId, e.position); break;
-            case sdl::InputEvent::TouchEnded: events->touchEnded(e.touchId, e.position); break;
-            case sdl::InputEvent::TouchCancelled: events->touchCancelled(e.touchId, e.position); break;
-            case sdl::InputEvent::BackKey: events->backKey(); break;
-            case sdl::InputEvent::Quit: return 0;  // the window closed: the game ends as quitting does
-            case sdl::InputEvent::Resized: break;
-            }
-        }
+        // False: the window closed, and the game ends as quitting does.
+        if (!sdl::deliverInput(input, *events)) return 0;
         d->mainLoop(float(clock.tick()));
         getAudioPlayer()->update();
         window.present();
