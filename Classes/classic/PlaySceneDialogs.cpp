@@ -189,9 +189,10 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
             // The label keeps to the left of the coin.
             if (auto* label = dynamic_cast<Label*>(_reviveButton->getChildByTag(ui_tags::kMenuButtonLabel))) {
                 const float coinLeft = b.width * 0.68f - coin->getContentSize().width * coin->getScale() / 2 - 4;
-                const float half = coinLeft - label->getPositionX();
+                const float faceLeft = b.width * 0.08f;
+                label->setPositionX((faceLeft + coinLeft) / 2);
                 label->setScale(chinese ? 0.8f : 0.7f);
-                UtilityTool::fitLabel(label, {Size(2 * half, b.height * 0.78f), 1});
+                UtilityTool::fitLabel(label, {Size(coinLeft - faceLeft, b.height * 0.78f), 1});
             }
         }
         _dialogMainButton =

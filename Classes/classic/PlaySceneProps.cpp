@@ -270,14 +270,14 @@ void PlayScene::setBonusTopTipTitle(const char* key) {
     RefPtr<Label> text = Label::createWithBMFont("ScoreTipFont.fnt", LocalizedString(key), TextHAlignment::Center);
     RefPtr<Node> tip = Node::create();
     tip->setCascadeOpacityEnabled(true);
-    // The halo reaches 30 past the text on each side; both stay on the screen.
-    UtilityTool::fitLabel(text.get(), {Size(_visibleSize.width - 100, 90), 2});
+    // The halo reaches 45 past the text on each side (its rim is thick); both stay on the screen.
+    UtilityTool::fitLabel(text.get(), {Size(_visibleSize.width - 130, 90), 2});
     const Size textSize = text->getContentSize() * text->getScale();
     if (RefPtr<SpriteFrame> frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("HaloFrame.png")) {
         RefPtr<Sprite> halo = Sprite::createWithSpriteFrame(frame);
         const Size h = halo->getContentSize();
         if (h.width > 0 && h.height > 0)
-            halo->setScale((textSize.width + 60) / h.width, std::max(1.0f, (textSize.height + 20) / h.height));
+            halo->setScale((textSize.width + 90) / h.width, std::max(1.0f, (textSize.height + 20) / h.height));
         tip->addChild(halo.get(), 0);
     }
     tip->addChild(text.get(), 1);
