@@ -295,9 +295,7 @@ void PlayScene::backKeyPressed() {
             return;
         }
     }
-    // Until the pause overlay exists, the key asks whether to leave for the menu.
-    UtilityTool::askOnBackKey(this, "LeaveLevelQuestion", [this] { backToMainStage(nullptr); }, _screenResolutionType,
-                              this);
+    pauseButtonCallback(nullptr);  // the pause overlay, as its button opens it
 }
 
 void PlayScene::menuTouchBeginHandle(int tag) {

@@ -1,6 +1,6 @@
 // The back key from scripts (`key back`), as Esc gives it in the window: the menu asks
-// whether to quit and yes ends the program with the settings on disk; the board asks
-// whether to leave, and yes goes back to the menu; a frozen board and a fade ignore it.
+// whether to quit and yes ends the program with the settings on disk; the board opens
+// the pause overlay, and back again closes it; a frozen board and a fade ignore it.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sys/wait.h>
@@ -87,18 +87,23 @@ TEST_F(BackKey, OnTheMenuItAsksWhetherToQuitAndYesEndsTheProgram) {
     EXPECT_TRUE(fs::exists(dir / "data" / "settings.json")) << "the settings were not flushed";
 }
 
-TEST_F(BackKey, OnTheBoardItAsksWhetherToLeaveUnlessFrozenOrFading) {
+TEST_F(BackKey, OnTheBoardItOpensAndClosesThePauseOverlayUnlessFrozenOrFading) {
     // During the level's introduction the board is frozen: nothing opens.
     ASSERT_EQ(play("classic", "wait 0.5\nkey back\nwait 1\n" + dumpLine("intro.json")), 0);
-    EXPECT_EQ(dump("intro.json").find("Leave this level"), std::string::npos);
-    ASSERT_EQ(play("classic", "wait 6\nkey back\nwait 1\n" + dumpLine("asked.json")), 0);
-    EXPECT_NE(dump("asked.json").find("Leave this level for the main menu?"), std::string::npos);
-    const std::string yes = tapText("asked.json", "Yes");
-    ASSERT_FALSE(yes.empty());
-    // Yes leaves through the fade; back during the fade does nothing; the menu follows.
-    ASSERT_EQ(play("classic", "wait 6\nkey back\nwait 1\n" + yes + "wait 0.2\nkey back\nwait 3\n" + dumpLine("menu.json")),
+    EXPECT_EQ(dump("intro.json").find("\"PauseLayer\""), std::string::npos);
+    ASSERT_EQ(play("classic", "wait 6\nkey back\nwait 1\n" + dumpLine("paused.json") + "key back\nwait 1\n" +
+                                  dumpLine("resumed.json")),
               0);
-    const std::string menu = dump("menu.json");
-    EXPECT_NE(menu.find("\"MainScene\""), std::string::npos);
-    EXPECT_EQ(menu.find("Quit Glintra?"), std::string::npos) << "the back key went through the fade";
+    EXPECT_NE(dump("paused.json").find("\"PauseLayer\""), std::string::npos);
+    EXPECT_EQ(dump("resumed.json").find("\"PauseLayer\""), std::string::npos) << "back did not close the overlay";
+    // Back during the fade from the menu to the board does nothing on either screen.
+    const std::string menu = "wait 3\n" + dumpLine("menu.json");
+    ASSERT_EQ(play("menu", menu), 0);
+    const std::string classic = tapText("menu.json", "Classic");
+    ASSERT_FALSE(classic.empty());
+    ASSERT_EQ(play("menu", "wait 3\n" + classic + "wait 0.2\nkey back\nwait 3\n" + dumpLine("board.json")), 0);
+    const std::string board = dump("board.json");
+    EXPECT_NE(board.find("\"PlayScene\""), std::string::npos);
+    EXPECT_EQ(board.find("Quit Glintra?"), std::string::npos) << "the back key went through the fade";
+    EXPECT_EQ(board.find("\"PauseLayer\""), std::string::npos) << "the back key went through the fade";
 }

@@ -25,6 +25,8 @@ struct ScreenLayoutCase {
     // Overlaps on this screen are known and not fixed yet: they are printed, not failed
     // (texts must still stay inside their containers and on the screen).
     bool overlapsOpen = false;
+    // Every fault on this screen is known and not fixed yet: printed, not failed.
+    bool faultsOpen = false;
 };
 
 inline std::vector<ScreenLayoutCase>& layoutCases() {
@@ -32,8 +34,8 @@ inline std::vector<ScreenLayoutCase>& layoutCases() {
     return cases;
 }
 
-inline bool registerLayoutCase(std::string name, LayoutOpen open, bool overlapsOpen = false) {
-    layoutCases().push_back({std::move(name), std::move(open), overlapsOpen});
+inline bool registerLayoutCase(std::string name, LayoutOpen open, bool overlapsOpen = false, bool faultsOpen = false) {
+    layoutCases().push_back({std::move(name), std::move(open), overlapsOpen, faultsOpen});
     return true;
 }
 

@@ -77,7 +77,7 @@ protected:
 }  // namespace
 
 TEST_F(TextContrast, DialogAndNoteTextsStandOutFromTheirPanels) {
-    const char* names[] = {"quit question", "resume question", "leave question", "community window", "timed note", "lasting note",
+    const char* names[] = {"quit question", "resume question", "community window", "timed note", "lasting note",
                            "waiting note"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
