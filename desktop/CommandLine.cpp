@@ -134,7 +134,7 @@ std::string usageText() {
            "  --start SCREEN    open the main menu, the Classic or the Combo game\n"
            "  --config-server U base address of the configuration server\n"
            "  --script FILE     commands, one a line: tap X Y | tap-tag T1/T2 | wait S |\n"
-           "                    screenshot FILE | dump FILE | quit\n"
+           "                    screenshot FILE | dump FILE | key back | quit\n"
            "  --frames N        stop after N frames\n"
            "  --screenshot FILE write a PNG of the last frame\n"
            "\n"

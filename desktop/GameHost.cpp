@@ -100,6 +100,22 @@ bool saveScreenshot(sdl::SdlWindow& window, const std::string& path, std::ostrea
     return true;
 }
 
+// The game's icon: beside the resources in the source tree, or where an install put it.
+std::string windowIconPath(const std::string& resourceRoot) {
+    const fs::path root(resourceRoot);
+    for (const fs::path& p : {root.parent_path() / "desktop" / "glintra.png",
+                              root.parent_path() / "icons" / "hicolor" / "256x256" / "apps" / "glintra.png"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return "";
+}
+
+bool quitRequested() {
+    Application* app = Application::getInstance();
+    return app && app->isQuitRequested();
+}
+
 // Runs the script commands; a command that cannot be carried out stops the run and is
 // reported with its line. Returns false then.
 bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window, const int* framesLeft, std::ostream& err) {
@@ -118,6 +134,7 @@ bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window,
         case ScriptCommand::Kind::Dump:
             if (!writeFile(c.text, testing::dumpRunningScene())) failure = "could not write the dump " + c.text;
             break;
+        case ScriptCommand::Kind::Key: Director::getInstance()->getEventDispatcher()->backKey(); break;
         case ScriptCommand::Kind::Settings: {
             const fs::path stored = fs::path(FileUtils::getInstance()->getWritablePath()) / "settings.json";
             std::ifstream in(stored, std::ios::binary);
@@ -133,6 +150,8 @@ bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window,
             err << "glintra: line " << c.line << ": " << failure << "\n";
             return false;
         }
+        // The game asked to end (its quit question was answered yes).
+        if (quitRequested()) return true;
         if (framesLeft && Director::getInstance()->getTotalFrames() >= uint64_t(*framesLeft)) return true;
     }
     return true;
@@ -163,6 +182,7 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
         const Clock::time_point frameStart = Clock::now();
         input.clear();
         window.pollEvents(&input);
+        // False: the window closed, and the game ends as quitting does.
         if (!sdl::deliverInput(input, *events)) return 0;
         d->mainLoop(float(clock.tick()));
         if (!input.empty() || events->touchEventsSeen() != touchesSeen) {
@@ -174,6 +194,7 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
             window.present();
             g_framesPresented.fetch_add(1, std::memory_order_relaxed);
         }
+        if (quitRequested()) return 0;
         if (o.frames && d->getTotalFrames() >= uint64_t(*o.frames)) return 0;
 
         std::this_thread::sleep_until(frameStart + frameInterval);
@@ -248,6 +269,7 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
     wc.frameHeight = o.frameHeight;
     wc.offscreen = o.headless;
     wc.title = "Glintra";
+    wc.iconPath = windowIconPath(resources.root);
     std::string why;
     auto window = sdl::SdlWindow::open(wc, &why);
     if (!window) {
@@ -279,6 +301,7 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
         d->setWakeHook(nullptr);
         if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
     }
+    app->applicationWillTerminate();
     app.reset();
     return code;
 }

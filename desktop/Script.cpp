@@ -70,6 +70,10 @@ ScriptParse parseScript(const std::string& text) {
                      : cmd == "settings" ? ScriptCommand::Kind::Settings
                                          : ScriptCommand::Kind::Screenshot;
             c.text = w[1];
+        } else if (cmd == "key") {
+            if (w.size() != 2 || w[1] != "back") return bad("expected 'key back'");
+            c.kind = ScriptCommand::Kind::Key;
+            c.text = w[1];
         } else if (cmd == "quit" || cmd == "kill") {
             if (w.size() != 1) return bad("expected '" + cmd + "'");
             c.kind = cmd == "kill" ? ScriptCommand::Kind::Kill : ScriptCommand::Kind::Quit;

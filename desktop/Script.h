@@ -8,11 +8,11 @@
 namespace glintra::desktop {
 
 struct ScriptCommand {
-    enum class Kind { Tap, TapTag, Wait, Screenshot, Dump, Settings, Kill, Quit };
+    enum class Kind { Tap, TapTag, Wait, Screenshot, Dump, Settings, Kill, Key, Quit };
     Kind kind = Kind::Quit;
     float x = 0, y = 0;   // tap
     float seconds = 0;    // wait
-    std::string text;     // tag path or file
+    std::string text;     // tag path, file or key name
     int line = 0;
 };
 

@@ -107,6 +107,13 @@ void GameApp::applicationWillEnterForeground() {
     beginCheckServerTime(true);
 }
 
+void GameApp::applicationWillTerminate() {
+    // Quitting from the menu and closing the window end the same way: as going to the
+    // background does, then with the settings on disk.
+    handlePauseScene();
+    if (UserDefault* store = UserDefault::getInstance()) store->flush();
+}
+
 void GameApp::handlePauseScene() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;

@@ -49,6 +49,7 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void applicationWillResignActive() override {}
+    void applicationWillTerminate() override;
 
     // ---- screen flow ----
     void handlePauseScene();

@@ -208,6 +208,7 @@ void openShopOrNote(GameApp* app, Node* parent, CurrentCurrencyType currency, Ga
     const Vec2 vo = Director::getInstance()->getVisibleOrigin();
     UtilityTool::createNoteDialog(
         {.kind = kNoteDialogTimed,
+         .icon = UtilityTool::NoteIcon::Notice,
          .parent = parent,
          .position = parent->convertToNodeSpace(Vec2(vo.x + vs.width / 2, vo.y + vs.height / 2)),
          .text = LocalizedString("ShopComingSoon"),

@@ -9,6 +9,7 @@
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
 #include "app/UtilitySettings.h"
+#include "classic/ClassicProps.h"
 #include "classic/ClassicText.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -18,6 +19,7 @@
 #include "platform/LocalizedString.h"
 #include "sound/GameSoundManager.h"
 #include "sound/MusicFade.h"
+#include "ui/UtilityBackKey.h"
 
 using namespace engine;
 
@@ -89,6 +91,7 @@ bool PlayScene::initWithNewRun(bool newRun) {
     _touchListener->setSwallowTouches(true);
     _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onBoardTouchBegan(t, e); };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    UtilityTool::setBackKeyHandler(this, [this] { backKeyPressed(); });
     _screenResolutionType = GameApp::_screenResolutionType;
     _resolutionScale = _screenResolutionType == kScreenResolutionPad ? 2.0f : 1.0f;
     _currentLevel = std::max(1, store->getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey));
@@ -278,6 +281,21 @@ void PlayScene::onExit() {
 bool PlayScene::isChineseDevice() const {
     Application* app = Application::getInstance();
     return app && app->getCurrentLanguage() == LanguageType::CHINESE;
+}
+
+// ---- the back key ----
+
+void PlayScene::backKeyPressed() {
+    // Only a board at play asks: an effect, a panel or the level's end holds it otherwise (and
+    // the dialogs on it take the key themselves).
+    if (isFrozen() || _isLeaving) return;
+    for (int type = 0; type < classic::kClassicPropsCount; ++type) {
+        if (isBonusArmed(type)) {
+            checkToCloseSelectedBonusMenu();  // an armed prop is put back, as a second tap on it would
+            return;
+        }
+    }
+    pauseButtonCallback(nullptr);  // the pause overlay, as its button opens it
 }
 
 void PlayScene::menuTouchBeginHandle(int tag) {

@@ -322,6 +322,8 @@ public:
     void displaySadStarAnimation(float dt);
     void resetEndStarImage();
     void backToMainScene() override;
+    // The back key on the board with nothing open over it.
+    void backKeyPressed();
     void removeDailyBonusInfo() override;
     int propsDisplayMode() const override { return kGameModeClassic; }
     bool isNewRun() const { return _isNewRun; }

@@ -23,6 +23,8 @@
 #include "social/UtilitySocial.h"
 #include "sound/GameSoundManager.h"
 #include "ui/TextFormat.h"
+#include "ui/LabelFit.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -67,12 +69,17 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
     dialog->setPosition(_visibleSize.width / 2, _visibleSize.height + size.height / 2 + 20);
     _boardLayer->addChild(dialog.get(), kDialogZ, kEndDialogTag);
     _gameDialog = dialog;
+    UtilityTool::setBackKeyHandler(dialog.get(), [this] {
+        if (_gameDialog) UtilityTool::pressMenuButton(_gameDialog.get(), kDialogCloseButtonTag);
+    });
     const float cx = size.width / 2;
 
     // 2. Title, level and score.
     RefPtr<Label> title = Label::createWithBMFont("GameDialogInfoFont.fnt", LocalizedString(passed ? "GameWinTitle" : "GameOverTitle"));
     title->setPosition(cx, size.height - 62);
     if (!passed && !chinese) title->setScale(0.85f);
+    // Clear of the close button in the top right corner (its centre 34 in from the edges).
+    UtilityTool::fitLabel(title.get(), {Size(2 * (size.width - 34 - 36 - cx), 70), 1});
     dialog->addChild(title.get(), 2);
     RefPtr<Label> level = Label::createWithBMFont(
         "GameOverDialogLevelFont.fnt", UtilityTool::formatText(LocalizedString("StageTitleText"), {int64_t{_currentLevel}}));
@@ -177,7 +184,15 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
             mask->setOpacity(0);
             mask->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.3f), FadeTo::create(0.3f, 150),
                                                                    DelayTime::create(0.01f), FadeTo::create(0.3f, 0))));
-            _reviveButton->addChild(mask.get(), 12);
+            _reviveButton->addChild(mask.get(), 5);  // under the label and the price
+            // The label keeps to the left of the coin.
+            if (auto* label = dynamic_cast<Label*>(_reviveButton->getChildByTag(ui_tags::kMenuButtonLabel))) {
+                const float coinLeft = b.width * 0.68f - coin->getContentSize().width * coin->getScale() / 2 - 4;
+                const float faceLeft = b.width * 0.08f;
+                label->setPositionX((faceLeft + coinLeft) / 2);
+                label->setScale(chinese ? 0.8f : 0.7f);
+                UtilityTool::fitLabel(label, {Size(coinLeft - faceLeft, b.height * 0.78f), 1});
+            }
         }
         _dialogMainButton =
             UtilityTool::addMenuSprite({.normalImage = "YellowDialogButton.png",

@@ -323,6 +323,7 @@ void PlayScene::openShopForGoldenCoins() {
 
 void PlayScene::showFlowNote(const std::string& text) {
     UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                   .icon = UtilityTool::NoteIcon::Notice,
                                    .parent = this,
                                    .position = Vec2(_visibleSize.width / 2, _visibleSize.height / 2),
                                    .text = text,

@@ -11,6 +11,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "platform/LocalizedString.h"
 #include "sound/GameSoundManager.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 #include "ui/UtilityEffects.h"
 
@@ -41,6 +42,10 @@ void PlayScene::handleStarFuncUnderFiveStarBonus(TSprite* star) {
     layer->runAction(FadeTo::create(0.1f, 165));
     _boardLayer->addChild(layer.get(), kColorPanelZ, kColorPanelLayerTag);
     _colorPanelLayer = layer;
+    UtilityTool::setBackKeyHandler(layer.get(), [this] {
+        if (_colorPanelLayer)
+            UtilityTool::pressMenuButton(_colorPanelLayer->getChildByTag(kPanelTag), kColorPanelCloseTag);
+    });
 
     // The chosen star shows through the dimming, with the pointer and the palette above it
     // (below it when the palette would leave the screen).

@@ -14,6 +14,7 @@
 #include "engine/UserDefault.h"
 #include "platform/Analytics.h"
 #include "platform/LocalizedString.h"
+#include "ui/LabelFit.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -272,12 +273,14 @@ void PlayScene::setBonusTopTipTitle(const char* key) {
     RefPtr<Label> text = Label::createWithBMFont("ScoreTipFont.fnt", LocalizedString(key), TextHAlignment::Center);
     RefPtr<Node> tip = Node::create();
     tip->setCascadeOpacityEnabled(true);
-    const Size textSize = text->getContentSize();
+    // The halo reaches 45 past the text on each side (its rim is thick); both stay on the screen.
+    UtilityTool::fitLabel(text.get(), {Size(_visibleSize.width - 130, 90), 2});
+    const Size textSize = text->getContentSize() * text->getScale();
     if (RefPtr<SpriteFrame> frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("HaloFrame.png")) {
         RefPtr<Sprite> halo = Sprite::createWithSpriteFrame(frame);
         const Size h = halo->getContentSize();
         if (h.width > 0 && h.height > 0)
-            halo->setScale((textSize.width + 60) / h.width, std::max(1.0f, (textSize.height + 20) / h.height));
+            halo->setScale((textSize.width + 90) / h.width, std::max(1.0f, (textSize.height + 20) / h.height));
         tip->addChild(halo.get(), 0);
     }
     tip->addChild(text.get(), 1);
@@ -302,8 +305,7 @@ void PlayScene::setBonusBottomTipTitle(const char* key) {
     _bottomBar->addChild(bg.get(), kBottomTipZ, kBottomTipTag);
     RefPtr<Label> text = Label::createWithBMFont("BottomTipMessageFont.fnt", LocalizedString(key), TextHAlignment::Center);
     text->setPosition(bg->getContentSize().width / 2, bg->getContentSize().height / 2);
-    const float room = bg->getContentSize().width - 20;
-    if (text->getContentSize().width > room && room > 0) text->setScale(room / text->getContentSize().width);
+    UtilityTool::fitLabel(text.get(), {Size(bg->getContentSize().width - 20, bg->getContentSize().height * 0.8f), 2});
     bg->addChild(text.get(), 1);
     const float half = bg->getContentSize().width / 2;
     for (int side = 0; side < 2; ++side) {

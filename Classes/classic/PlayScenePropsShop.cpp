@@ -15,6 +15,7 @@
 #include "engine/UserDefault.h"
 #include "platform/LocalizedString.h"
 #include "sound/GameSoundManager.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -48,6 +49,10 @@ void PlayScene::displayPropsBuy() {
     panel->setOpacity(0);
     panel->runAction(FadeTo::create(0.3f, kShopPanelOpacity));
     _boardLayer->addChild(panel.get(), kShopPanelZ, kPropsShopPanelTag);
+    UtilityTool::setBackKeyHandler(panel.get(), [this] {
+        if (Node* shop = _boardLayer->getChildByTag(kPropsShopPanelTag))
+            UtilityTool::pressMenuButton(shop->getChildByTag(kPropsShopDialogTag), kPropsShopDoneTag);
+    });
 
     // The coins the player has, in a top bar of the shop's own.
     GameApp* app = GameApp::shared();

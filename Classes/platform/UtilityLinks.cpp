@@ -33,6 +33,7 @@ bool rateThisApp() {
     const engine::Size s = d->getVisibleSize();
     const engine::Vec2 o = d->getVisibleOrigin();
     createNoteDialog({.kind = kNoteDialogTimed,
+                      .icon = NoteIcon::Notice,
                       .parent = screen,
                       .position = {o.x + s.width / 2, o.y + s.height / 2},
                       .text = LocalizedString("CouldNotFoundMarket"),

@@ -12,6 +12,7 @@
 #include "app/UtilitySettings.h"
 #include "classic/PlayScene.h"
 #include "engine/ActionEase.h"
+#include "engine/Application.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
@@ -26,6 +27,7 @@
 #include "platform/UtilityPlatform.h"
 #include "social/UtilitySocial.h"
 #include "sound/GameSoundManager.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -133,6 +135,8 @@ bool MainScene::init() {
     shineDotAgain();
     runRepeatLightAction();
 
+    UtilityTool::setBackKeyHandler(this, [this] { backKeyPressed(); });
+
     // 5. The forum and settings buttons come a moment later.
     scheduleOnce([this](float dt) { displayBottomMenu(dt); }, kBottomMenuDelay, "MainScene::displayBottomMenu");
     return true;
@@ -173,12 +177,6 @@ void MainScene::buildModeButtons() {
         const float buttonHeight = item->getContentSize().height;
         const float room = _visibleSize.height * 0.12f - kModeButtonGap * _layoutScale;
         if (buttonHeight > room && buttonHeight > 0) item->setScale(room / buttonHeight);
-        // A long translation is shrunk to fit the button.
-        if (Node* label = item->getChildByTag(ui_tags::kMenuButtonLabel)) {
-            const float available = item->getContentSize().width * 0.8f;
-            const float needed = label->getContentSize().width;
-            if (needed > 0) label->setScale(UtilityTool::getScaleRatioByMaxSize(available, needed));
-        }
         item->setCascadeOpacityEnabled(true);
         item->setOpacity(0);
         RefPtr<FiniteTimeAction> after = i == count - 1
@@ -236,6 +234,19 @@ void MainScene::menuTouchBeginHandle(int tag) {
     GameSoundManager::getInstance()->playEffectEx(main_scene::kButtonSound);
 }
 
+void MainScene::backKeyPressed() {
+    // A window of the social service or an effect holds the screen; open dialogs and
+    // banners take the key themselves.
+    if (_isFrozen || _isSettingAnimating) return;
+    if (_isSettingOpen) {
+        closeSettingPanel();  // as the settings button would
+        return;
+    }
+    UtilityTool::askOnBackKey(this, "QuitGameQuestion", [] {
+        if (Application* app = Application::getInstance()) app->quit();
+    }, _screenResolutionType, this);
+}
+
 bool MainScene::isModalOpen() const { return getChildByTag(tags::kHugeAdsLayer) != nullptr; }
 
 // ---- notes ----
@@ -243,6 +254,7 @@ bool MainScene::isModalOpen() const { return getChildByTag(tags::kHugeAdsLayer) 
 void MainScene::showNote(const std::string& text) {
     const Vec2 centre(_visibleSize.width / 2, _visibleSize.height / 2);
     UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
+                                   .icon = UtilityTool::NoteIcon::Notice,
                                    .parent = this,
                                    .position = centre,
                                    .text = text,

@@ -85,6 +85,9 @@ public:
     void resumeCurrentSceneTouch() override;
     void ktplayActivityStatusChanged() override;
     void menuTouchBeginHandle(int tag) override;
+    // The back key with nothing open over the menu: the settings panel closes, or the
+    // question whether to quit comes up.
+    void backKeyPressed();
 
     // ---- the buttons ----
     void enterPlaySceneCallback(engine::Ref* sender);

@@ -68,10 +68,9 @@ void MainScene::buildTitle() {
     _title->setScale(0.85f);
     _title->runAction(Spawn::create(FadeIn::create(0.35f), EaseBackOut::create(ScaleTo::create(0.45f, 1.0f))));
     addChild(_title.get(), kTitleZ, tags::kTitle);
-    // Three passes of the shine: one over the title, two as a halo just around it.
+    // The shine over the letters' faces. (Copies scaled up as a halo showed as a grey
+    // smear over the sky around the title.)
     createMaskAnimatio(1.0f, 0);
-    createMaskAnimatio(1.1f, 1);
-    createMaskAnimatio(1.107f, 2);
 }
 
 void MainScene::createMaskAnimatio(float scale, int pass) {

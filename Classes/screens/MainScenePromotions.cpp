@@ -16,6 +16,7 @@
 #include "platform/UtilityPlatform.h"
 #include "screens/MainScene.h"
 #include "platform/UtilityLinks.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -152,6 +153,9 @@ void MainScene::popHugeAdsFrame(float dt) {
                                 .sizeByPlatform = true,
                                 .tag = tags::kHugeAdsClose});
 
+    UtilityTool::setBackKeyHandler(cover.get(), [frame = frame.get()] {
+        UtilityTool::pressMenuButton(frame, tags::kHugeAdsClose);
+    });
     frame->setScale(0.1f);
     frame->runAction(EaseElasticOut::create(ScaleTo::create(0.8f, 1.0f)));
 }

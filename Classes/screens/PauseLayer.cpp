@@ -16,6 +16,7 @@
 #include "platform/LocalizedString.h"
 #include "social/UtilitySocial.h"
 #include "sound/GameSoundManager.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -68,6 +69,8 @@ PauseLayer* PauseLayer::openOver(Node* host, const Vec2& topBarPosition1, const 
     if (!layer) return nullptr;
     layer->_clickModeChanged = std::move(clickModeChanged);
     host->addChild(layer.get(), kDepth, kTag);
+    // The back key does what the continue button does.
+    UtilityTool::setBackKeyHandler(layer.get(), [l = layer.get()] { l->closePauseScene(nullptr); });
     return layer.get();
 }
 

@@ -9,7 +9,9 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "ui/LabelFit.h"
 #include "ui/TextFormat.h"
+#include "ui/UtilityBackKey.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -62,7 +64,6 @@ MenuItemSprite* createConditionDialog(const ConditionDialogDef& def) {
 
     // 4. Buttons.
     MenuItemSprite* last = nullptr;
-    float messageHeight = 0.605f;
     auto button = [&](const char* frame, const MenuCallback& cb, const std::string& text, float textScale, float x,
                       float y, int tag) {
         MenuItemSprite* item = addMenuSprite({.normalImage = frame,
@@ -88,7 +89,6 @@ MenuItemSprite* createConditionDialog(const ConditionDialogDef& def) {
         MenuItemSprite* blue = last;
         button("DialogButtonYellowAtProgress.png", def.onYellow, def.yellowText, 0.93f, 0.63f, 0.35f,
                ui_tags::kConditionYellowButton);
-        messageHeight = 0.63f;
         // The two buttons stand 30 % of the dialog apart; wider pictures shrink so they do not overlap.
         const float room = size.width * 0.28f;
         for (MenuItemSprite* item : {blue, last}) {
@@ -104,9 +104,12 @@ MenuItemSprite* createConditionDialog(const ConditionDialogDef& def) {
     // 5. The message; a format may show the current Classic level with %d.
     const int level = UserDefault::getInstance()->getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey);
     const std::string message = formatText(def.messageFormat, {int64_t(level)});
-    RefPtr<Label> label = Label::createWithBMFont(kMessageFont, message, TextHAlignment::Center, size.width * 0.8f);
-    label->setPosition(size.width / 2, size.height * messageHeight + label->getContentSize().height / 10);
+    RefPtr<Label> label = Label::createWithBMFont(kMessageFont, message, TextHAlignment::Center);
     if (def.smallText) label->setScale(0.85f);
+    // The message has the band between the close button and the answers, a few lines deep.
+    const float bandTop = size.height * 0.84f, bandBottom = size.height * (def.blueText ? 0.45f : 0.43f);
+    fitLabel(label.get(), {Size(size.width * 0.8f, bandTop - bandBottom), 4});
+    label->setPosition(size.width / 2, (bandTop + bandBottom) / 2);
     background->addChild(label.get());
 
     // 6. Decoration.
@@ -115,19 +118,23 @@ MenuItemSprite* createConditionDialog(const ConditionDialogDef& def) {
         background->addChild(star.get(), 10);
     }
 
-    // 7. The close button.
+    // 7. The close button; the back key does what it does (and nothing in a dialog without one).
+    MenuItemSprite* close = nullptr;
     if (def.onClose) {
-        if (MenuItemSprite* close = addMenuSprite({.normalImage = "CloseProgressDialog.png",
-                                                   .onClick = def.onClose,
-                                                   .parent = background.get(),
-                                                   .touchDelegate = def.touchDelegate,
-                                                   .position = Vec2(size.width * 0.93f, size.height * 0.88f),
-                                                   .depth = 1,
-                                                   .resolutionType = def.resolutionType,
-                                                   .wobble = true,
-                                                   .sizeByPlatform = true}))
-            last = close;
+        close = addMenuSprite({.normalImage = "CloseProgressDialog.png",
+                               .onClick = def.onClose,
+                               .parent = background.get(),
+                               .touchDelegate = def.touchDelegate,
+                               .position = Vec2(size.width * 0.93f, size.height * 0.88f),
+                               .depth = 1,
+                               .resolutionType = def.resolutionType,
+                               .wobble = true,
+                               .sizeByPlatform = true});
+        if (close) last = close;
     }
+    setBackKeyHandler(dim.get(), [onClose = def.onClose, close] {
+        if (onClose) onClose(close);
+    });
     return last;
 }
 

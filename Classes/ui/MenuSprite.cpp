@@ -1,9 +1,12 @@
 // Menu buttons: one item in a menu of its own, with an optional text label and the touch
 // feedback of TouchScaleMenu.
+#include <cmath>
+
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "ui/BFDoubleSprite.h"
 #include "ui/GTAnimMenuItemSprite.h"
+#include "ui/LabelFit.h"
 #include "ui/TouchScaleMenu.h"
 #include "ui/UtilityDialogs.h"
 
@@ -12,6 +15,10 @@ using namespace engine;
 namespace UtilityTool {
 
 namespace {
+
+// The share of a button's face that its text may take.
+constexpr float kButtonTextWidth = 0.84f;
+constexpr float kButtonTextHeight = 0.78f;
 
 RefPtr<Node> makeImage(const std::string& name, bool fromFrameCache, bool sizeByPlatform) {
     if (name.empty()) return nullptr;
@@ -35,6 +42,10 @@ MenuItemSprite* addMenuWithSprite(Node* normalSprite, Node* selectedSprite, Node
         const Size size = item->getContentSize();
         label->setPosition(size.width / 2 + def.textOffset.x, size.height / 2 + def.textOffset.y);
         label->setScale(def.textScale);
+        // A long translation stays inside the button's face.
+        fitLabel(label.get(), {Size(size.width * kButtonTextWidth - 2 * std::fabs(def.textOffset.x),
+                                    size.height * kButtonTextHeight - 2 * std::fabs(def.textOffset.y)),
+                               1});
         item->addChild(label.get(), ui_tags::kMenuButtonLabelDepth, ui_tags::kMenuButtonLabel);
     }
     item->setPosition(def.position);

@@ -14,6 +14,7 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
+#include "ui/LabelFit.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -173,7 +174,7 @@ Node* createNoteDialog(const NoteDialogDef& def) {
 
     // Timed and lasting notes: the done icon, then the text.
     const Size visible = Director::getInstance()->getVisibleSize();
-    RefPtr<Sprite> icon = Sprite::createWithSpriteFrameName("WaitDoneIcon.png");
+    RefPtr<Sprite> icon = Sprite::createWithSpriteFrameName(def.icon == NoteIcon::Notice ? "WaitNoticeIcon.png" : "WaitDoneIcon.png");
     const Size iconSize = icon ? icon->getContentSize() : Size();
     RefPtr<Label> label = makeText(text, textSize, 0);
     float width = 2 * iconSize.width + 1.3f * label->getContentSize().width;
@@ -182,10 +183,9 @@ Node* createNoteDialog(const NoteDialogDef& def) {
         width = 2 * iconSize.width + 1.15f * label->getContentSize().width;
     }
     if (kind == kNoteDialogLasting && width > 0.9f * visible.width && label->getContentSize().width > 0) {
-        // A lasting note keeps its text on one line; a text too long for the screen shrinks.
-        const float fit = (0.9f * visible.width - 2 * iconSize.width) / (1.3f * label->getContentSize().width);
-        label->setScale(std::max(fit, 0.1f));
-        width = 0.9f * visible.width;
+        // A text too long for the screen wraps or shrinks to the room beside the icon.
+        fitLabel(label.get(), {Size((0.9f * visible.width - 2 * iconSize.width) / 1.15f, textSize * 3.5f), 3});
+        width = 2 * iconSize.width + 1.15f * label->getContentSize().width * label->getScale();
     }
     const Size textSizeBox = label->getContentSize() * label->getScale();
     // Whole, even sizes keep the box's edges on pixel boundaries around its centre.

@@ -64,8 +64,13 @@ int noteDialogBackgroundTag(int kind);
 // value, so a definition may be kept and reused.
 
 // A note: a waiting spinner, a timed note or a lasting note.
+// The icon of a timed or lasting note: the check mark says something went well; a note
+// that says something is missing or failed carries the notice icon.
+enum class NoteIcon { Done, Notice };
+
 struct NoteDialogDef {
     NoteDialogTypeTags kind = kNoteDialogTimed;
+    NoteIcon icon = NoteIcon::Done;
     bool shine = false;
     // None: centred on the running screen's main layer (position is then not read).
     engine::Node* parent = nullptr;

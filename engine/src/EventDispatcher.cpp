@@ -29,20 +29,41 @@ static bool isInSubtree(Node* n, Node* root) {
     return false;
 }
 
+// Runs fn on every live listener of both kinds that belongs to node (or its subtree).
+template <class Fn>
+void EventDispatcher::forTarget(Node* node, bool recursive, Fn fn) {
+    auto visit = [&](auto& list) {
+        for (auto& l : list)
+            if (!l->_removed && (l->_node == node || (recursive && isInSubtree(l->_node, node)))) fn(l->_removed, l->_paused);
+    };
+    visit(_listeners);
+    visit(_backListeners);
+}
+
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
-    for (auto& l : _listeners)
-        if (l->_node == node || (recursive && isInSubtree(l->_node, node))) l->_removed = true;
+    forTarget(node, recursive, [](bool& removed, bool&) { removed = true; });
     sweep();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-    for (auto& l : _listeners)
-        if (!l->_removed && (l->_node == node || (recursive && isInSubtree(l->_node, node)))) l->_paused = true;
+    forTarget(node, recursive, [](bool&, bool& paused) { paused = true; });
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-    for (auto& l : _listeners)
-        if (!l->_removed && (l->_node == node || (recursive && isInSubtree(l->_node, node)))) l->_paused = false;
+    forTarget(node, recursive, [](bool&, bool& paused) { paused = false; });
+}
+
+void EventDispatcher::addBackKeyListener(const RefPtr<EventListenerBackKey>& listener, Node* node) {
+    if (!listener || !node) return;
+    listener->_node = node;
+    listener->_removed = false;
+    _backListeners.push_back(listener);
+}
+
+void EventDispatcher::removeBackKeyListener(EventListenerBackKey* listener) {
+    for (auto& l : _backListeners)
+        if (l.get() == listener) l->_removed = true;
+    sweep();
 }
 
 std::vector<EventListenerTouchOneByOne*> EventDispatcher::listenersForTarget(Node* node) const {
@@ -52,10 +73,20 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::listenersForTarget(Nod
     return out;
 }
 
+std::vector<EventListenerBackKey*> EventDispatcher::backKeyListenersForTarget(Node* node) const {
+    std::vector<EventListenerBackKey*> out;
+    for (auto& l : _backListeners)
+        if (!l->_removed && l->_node == node) out.push_back(l.get());
+    return out;
+}
+
 void EventDispatcher::sweep() {
     if (_dispatching > 0) return;
     _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(), [](auto& l) { return l->_removed; }),
                      _listeners.end());
+    _backListeners.erase(
+        std::remove_if(_backListeners.begin(), _backListeners.end(), [](auto& l) { return l->_removed; }),
+        _backListeners.end());
 }
 
 // Drawing order: children with negative z, the node itself, then the rest.
@@ -88,6 +119,37 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedFrontToBack(Nod
     });
     for (auto& k : keyed) out.push_back(_listeners[k.second].get());
     return out;
+}
+
+static bool isShown(const Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+bool EventDispatcher::backKey() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!_enabled || !scene) return false;
+    std::unordered_map<Node*, size_t> order;
+    size_t next = 0;
+    collectDrawOrder(scene, order, next);
+    RefPtr<EventListenerBackKey> top;
+    size_t topOrder = 0;
+    for (auto& l : _backListeners) {
+        if (l->_removed || !l->_node || !l->_node->isRunning() || !isShown(l->_node)) continue;
+        auto it = order.find(l->_node);
+        // Among listeners of one node, the later registration is in front.
+        if (it == order.end() || (top && it->second < topOrder)) continue;
+        top = l;
+        topOrder = it->second;
+    }
+    if (!top || top->_paused || !top->_enabled || !top->onBackKey) return false;
+    ++_dispatching;
+    auto fn = top->onBackKey;
+    fn();
+    --_dispatching;
+    sweep();
+    return true;
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 location) {

@@ -75,6 +75,11 @@ Vec2 worldCentre(const Node* node) {
     return node->convertToWorldSpace({s.width / 2, s.height / 2});
 }
 
+Rect worldBox(const Node* node) {
+    const Size& s = node->getContentSize();
+    return node->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
+}
+
 bool tapTag(const std::string& path) {
     Node* n = findByTagPath(path);
     if (!n) return false;
@@ -128,10 +133,12 @@ void dumpNode(std::ostringstream& o, const Node* n, int depth) {
     o << pad << "{\"class\": ";
     jsonString(o, className(n));
     Vec2 world = n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+    const Rect box = worldBox(n);
     o << ", \"tag\": " << n->getTag() << ", \"z\": " << n->getLocalZOrder() << ", \"position\": ["
       << num(n->getPositionX()) << ", " << num(n->getPositionY()) << "], \"world\": [" << num(world.x) << ", "
       << num(world.y) << "], \"size\": [" << num(n->getContentSize().width) << ", " << num(n->getContentSize().height)
-      << "], \"visible\": " << (n->isVisible() ? "true" : "false") << ", \"opacity\": " << int(n->getOpacity());
+      << "], \"box\": [" << num(box.origin.x) << ", " << num(box.origin.y) << ", " << num(box.size.width) << ", "
+      << num(box.size.height) << "], \"visible\": " << (n->isVisible() ? "true" : "false") << ", \"opacity\": " << int(n->getOpacity());
     if (auto* s = dynamic_cast<const Sprite*>(n); s && !s->getSpriteFrameName().empty()) {
         o << ", \"frame\": ";
         jsonString(o, s->getSpriteFrameName());

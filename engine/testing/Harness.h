@@ -34,8 +34,10 @@ std::vector<T*> findAll(Node* root);
 
 // The world-space centre of a node's content.
 Vec2 worldCentre(const Node* node);
+// The node's content box in world design units, with its scale and its parents' applied.
+Rect worldBox(const Node* node);
 
-// The tree as JSON (class, tag, z, position, world, size, visible, opacity, frame,
+// The tree as JSON (class, tag, z, position, world, size, box, visible, opacity, frame,
 // text, children), with stable number formatting.
 std::string dumpTree(const Node* root);
 std::string dumpRunningScene();

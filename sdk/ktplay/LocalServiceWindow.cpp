@@ -5,6 +5,8 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 using namespace engine;
 
@@ -17,11 +19,27 @@ constexpr float kButtonWidth = 200;
 constexpr float kButtonHeight = 64;
 constexpr float kButtonGap = 40;
 
-RefPtr<Node> buttonFace(const std::string& title, Color4B colour) {
-    RefPtr<LayerColor> face = LayerColor::create(colour, kButtonWidth, kButtonHeight);
+constexpr const char* kSheet = "LocalServiceRes.plist";
+constexpr const char* kSheetTexture = "LocalServiceRes.pvr.ccz";
+
+// The house picture of that name, or a plain coloured box of the size when the sheet is
+// missing.
+RefPtr<Node> picture(const char* frame, Color4B fallback, float width, float height) {
+    if (RefPtr<Sprite> s = Sprite::createWithSpriteFrameName(frame)) {
+        s->setAnchorPoint({0, 0});
+        return s;
+    }
+    return LayerColor::create(fallback, width, height);
+}
+
+RefPtr<Node> buttonFace(const std::string& title, const char* frame, Color4B fallback) {
+    RefPtr<Node> face = picture(frame, fallback, kButtonWidth, kButtonHeight);
+    const Size size = face->getContentSize();
     RefPtr<Label> label = Label::createWithSystemFont(title, "Helvetica-Bold", 28);
     label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition(kButtonWidth / 2, kButtonHeight / 2);
+    label->setPosition(size.width / 2, size.height / 2 + 2);
+    if (label->getContentSize().width > size.width * 0.84f)
+        label->setScale(size.width * 0.84f / label->getContentSize().width);
     face->addChild(label.get());
     return face;
 }
@@ -41,7 +59,8 @@ RefPtr<LocalServiceWindow> LocalServiceWindow::create(const std::string& title, 
 
 void LocalServiceWindow::build(const std::string& title, const std::string& text) {
     const Size area = getContentSize();
-    RefPtr<LayerColor> panel = LayerColor::create({38, 44, 70, 255}, kPanelWidth, kPanelHeight);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kSheetTexture);
+    RefPtr<Node> panel = picture("LocalServicePanel.png", {38, 44, 70, 255}, kPanelWidth, kPanelHeight);
     panel->setPosition((area.width - kPanelWidth) / 2, (area.height - kPanelHeight) / 2);
     addChild(panel.get(), 1, kPanelTag);
 
@@ -61,8 +80,8 @@ void LocalServiceWindow::build(const std::string& title, const std::string& text
     const float rowWidth = _buttons.size() * kButtonWidth + (_buttons.size() ? (_buttons.size() - 1) * kButtonGap : 0);
     float x = (kPanelWidth - rowWidth) / 2;
     for (size_t i = 0; i < _buttons.size(); ++i) {
-        RefPtr<Node> normal = buttonFace(_buttons[i].title, {70, 130, 220, 255});
-        RefPtr<Node> selected = buttonFace(_buttons[i].title, {40, 90, 170, 255});
+        RefPtr<Node> normal = buttonFace(_buttons[i].title, "LocalServiceButton.png", {70, 130, 220, 255});
+        RefPtr<Node> selected = buttonFace(_buttons[i].title, "LocalServiceButtonDown.png", {40, 90, 170, 255});
         RefPtr<MenuItemSprite> item =
             MenuItemSprite::create(normal.get(), selected.get(), [this, i](Ref*) { pressed(i); });
         item->setPosition(x + kButtonWidth / 2, 30 + kButtonHeight / 2);
@@ -76,6 +95,12 @@ void LocalServiceWindow::build(const std::string& title, const std::string& text
     _cover->setSwallowTouches(true);
     _cover->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_cover, this);
+    // The back key presses the cancelling button; a window without one keeps the key.
+    _back = EventListenerBackKey::create([this] {
+        for (size_t i = 0; i < _buttons.size(); ++i)
+            if (_buttons[i].cancels) return pressed(i);
+    });
+    Director::getInstance()->getEventDispatcher()->addBackKeyListener(_back, this);
 }
 
 bool LocalServiceWindow::presentOnRunningScene() {

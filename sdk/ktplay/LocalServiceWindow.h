@@ -16,6 +16,7 @@ public:
     struct Button {
         std::string title;
         std::function<void()> action;  // runs after the window has closed itself
+        bool cancels = false;          // the back key presses this one
     };
     // Tags inside the window; the buttons are kFirstButtonTag, kFirstButtonTag + 1, ...
     enum { kPanelTag = 1, kTitleTag = 2, kTextTag = 3, kMenuTag = 4, kFirstButtonTag = 10 };
@@ -42,6 +43,7 @@ private:
 
     std::vector<Button> _buttons;
     engine::RefPtr<engine::EventListenerTouchOneByOne> _cover;
+    engine::RefPtr<engine::EventListenerBackKey> _back;
     bool _finished = false;
 };
 

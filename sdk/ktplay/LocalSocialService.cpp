@@ -43,7 +43,7 @@ void LocalSocialService::save() {
 void LocalSocialService::showInfoWindow(const std::string& title, const std::string& text) {
     if (_window.get()) return;  // one window at a time
     engine::RefPtr<LocalServiceWindow> w =
-        LocalServiceWindow::create(title, text, {{"Close", [this] { notifyViewDidDisappear(); }}});
+        LocalServiceWindow::create(title, text, {{"Close", [this] { notifyViewDidDisappear(); }, true}});
     w->onDismissed = [this] { notifyViewDidDisappear(); };
     if (w->presentOnRunningScene()) _window = w.get();
 }
@@ -81,7 +81,7 @@ void LocalSocialService::showLoginView(bool closeable, KTLoginCallback cb) {
     _offeredNickname = _data.account().nickname;
     if (_offeredNickname.empty()) _offeredNickname = "Player " + std::to_string(1000 + engine::arc4random() % 9000);
     std::vector<LocalServiceWindow::Button> buttons{{"Log in", [this] { finishLogin(true); }}};
-    if (closeable) buttons.push_back({"Cancel", [this] { finishLogin(false); }});
+    if (closeable) buttons.push_back({"Cancel", [this] { finishLogin(false); }, true});
     engine::RefPtr<LocalServiceWindow> w =
         LocalServiceWindow::create("Log in", "Play as\n" + _offeredNickname, std::move(buttons));
     w->onDismissed = [this] { finishLogin(false); };

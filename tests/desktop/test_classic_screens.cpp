@@ -22,8 +22,7 @@ using namespace glintra::testsupport;
 
 namespace {
 
-// A node of a dump with its box on the screen. Sprites, labels and buttons are centred on
-// their position; the dump carries no scale, so the box is the unscaled content.
+// A node of a dump with its box on the screen, every scale applied.
 struct Piece {
     std::string cls;
     int tag = -1;
@@ -32,7 +31,7 @@ struct Piece {
     bool shown = true;  // it and every parent visible and not fully transparent
 };
 
-bool centred(const std::string& cls) {
+bool drawsItself(const std::string& cls) {
     return cls == "Sprite" || cls == "Label" || cls == "MenuItemSprite" || cls == "MenuItemLabel";
 }
 
@@ -41,14 +40,10 @@ void collect(const rapidjson::Value& node, bool shown, std::vector<Piece>& out) 
     p.cls = node["class"].GetString();
     p.tag = node["tag"].GetInt();
     if (node.HasMember("text")) p.text = node["text"].GetString();
-    const float x = node["world"][0].GetFloat(), y = node["world"][1].GetFloat();
-    const float w = node["size"][0].GetFloat(), h = node["size"][1].GetFloat();
+    const auto& box = node["box"];
     p.shown = shown && node["visible"].GetBool() && node["opacity"].GetInt() > 0;
-    if (centred(p.cls)) {
-        p.left = x - w / 2, p.right = x + w / 2, p.bottom = y - h / 2, p.top = y + h / 2;
-    } else {
-        p.left = x, p.right = x + w, p.bottom = y, p.top = y + h;
-    }
+    p.left = box[0].GetFloat(), p.bottom = box[1].GetFloat();
+    p.right = p.left + box[2].GetFloat(), p.top = p.bottom + box[3].GetFloat();
     out.push_back(p);
     for (const auto& child : node["children"].GetArray()) collect(child, p.shown, out);
 }
@@ -103,7 +98,7 @@ void expectOnScreenAndClear(const std::vector<Piece>& pieces, float width, float
     std::vector<const Piece*> texts;
     for (const Piece& p : pieces) {
         // Menus and layers span their parent and draw nothing of their own.
-        if (!centred(p.cls) || !p.shown || p.right <= p.left || p.top <= p.bottom) continue;
+        if (!drawsItself(p.cls) || !p.shown || p.right <= p.left || p.top <= p.bottom) continue;
         EXPECT_TRUE(p.left >= -1 && p.bottom >= -1 && p.right <= width + 1 && p.top <= height + 1)
             << p.cls << " tag " << p.tag << " '" << p.text << "' at [" << p.left << ", " << p.bottom << "; " << p.right
             << ", " << p.top << "] is off the " << width << "x" << height << " screen";

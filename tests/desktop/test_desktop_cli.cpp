@@ -96,6 +96,14 @@ TEST(Script, CopiesOfTheSettingsAndAKill) {
     for (const char* bad : {"settings\n", "settings a b\n", "kill now\n"}) EXPECT_FALSE(parseScript(bad).ok) << bad;
 }
 
+TEST(Script, TheBackKey) {
+    ScriptParse ok = parseScript("key back\n");
+    ASSERT_TRUE(ok.ok) << ok.error;
+    ASSERT_EQ(ok.commands.size(), 1u);
+    EXPECT_EQ(ok.commands[0].kind, ScriptCommand::Kind::Key);
+    for (const char* bad : {"key\n", "key home\n", "key back now\n"}) EXPECT_FALSE(parseScript(bad).ok) << bad;
+}
+
 TEST(GlintraProgram, BadCommandLinesExitWithCodeTwo) {
     TempDir d("cli-bad");
     std::ofstream(d / "bad.txt") << "wait 1\nfly away\n";

@@ -125,3 +125,53 @@ TEST_F(TouchTest, ListenersOfNodesOffStageOrDestroyedAreSkipped) {
     EXPECT_EQ(log.size(), 2u);
     EXPECT_EQ(Director::getInstance()->getEventDispatcher()->listenerCount(), 0u);
 }
+
+// ---- the back key ----
+
+namespace {
+RefPtr<EventListenerBackKey> listenBack(Node* node, std::vector<std::string>& log, std::string name) {
+    auto l = EventListenerBackKey::create([&log, name] { log.push_back(name); });
+    Director::getInstance()->getEventDispatcher()->addBackKeyListener(l, node);
+    return l;
+}
+}  // namespace
+
+TEST_F(TouchTest, BackKeyGoesToTheFrontMostShownListenerOnly) {
+    std::vector<std::string> log;
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    EXPECT_FALSE(events->backKey());  // nobody listens: nothing happens
+    auto screen = Layer::create(), dialog = Layer::create(), hidden = Layer::create();
+    scene->addChild(screen.get(), 1);
+    screen->addChild(dialog.get(), 5);
+    scene->addChild(hidden.get(), 20);
+    hidden->setVisible(false);
+    listenBack(screen.get(), log, "screen");
+    listenBack(dialog.get(), log, "dialog");
+    listenBack(hidden.get(), log, "hidden");
+    EXPECT_TRUE(events->backKey());
+    EXPECT_EQ(log, (std::vector<std::string>{"dialog"}));
+    dialog->removeFromParent();  // the dialog's listener leaves with it
+    events->backKey();
+    EXPECT_EQ(log, (std::vector<std::string>{"dialog", "screen"}));
+}
+
+TEST_F(TouchTest, BackKeyIsIgnoredWhenTheFrontMostIsPausedOrTouchIsOff) {
+    std::vector<std::string> log;
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    auto screen = Layer::create(), overlay = Layer::create();
+    scene->addChild(screen.get(), 1);
+    scene->addChild(overlay.get(), 2);
+    listenBack(screen.get(), log, "screen");
+    RefPtr<EventListenerBackKey> top = listenBack(overlay.get(), log, "overlay");
+    events->pauseEventListenersForTarget(overlay.get());
+    EXPECT_FALSE(events->backKey());  // frozen: the screen behind does not get it either
+    events->resumeEventListenersForTarget(overlay.get());
+    events->setEnabled(false);  // a transition runs
+    EXPECT_FALSE(events->backKey());
+    events->setEnabled(true);
+    // A listener that removes itself (and its node) while it runs is safe.
+    top->onBackKey = [&] { overlay->removeFromParent(); log.push_back("closed"); };
+    EXPECT_TRUE(events->backKey());
+    EXPECT_TRUE(events->backKey());
+    EXPECT_EQ(log, (std::vector<std::string>{"closed", "screen"}));
+}

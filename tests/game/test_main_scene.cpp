@@ -363,6 +363,12 @@ TEST_F(MainSceneTest, SocialButtonsCheckTheNetworkThenTheService) {
         startMenu();
         tapItem(c.tag);
         EXPECT_EQ(noteText(), c.noteKey ? LocalizedString(c.noteKey) : std::string());
+        // A note that something is missing or failed has no check mark.
+        if (c.noteKey) {
+            auto* icon = dynamic_cast<engine::Sprite*>(menu->getChildByTag(ui_tags::kNoteIcon));
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(icon->getSpriteFrameName(), "WaitNoticeIcon.png");
+        }
         EXPECT_EQ(scripted->showCount, c.noteKey ? 0 : 1);
         advance(1.2f);
         EXPECT_EQ(runningMainLayer(), menu);

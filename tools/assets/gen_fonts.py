@@ -119,6 +119,12 @@ def main():
     if len(sys.argv) != 2:
         print("usage: gen_fonts.py <Resources dir>", file=sys.stderr)
         return 2
+    from art import style as palette
+    low = palette.text_contrast_problems()
+    if low:
+        print("gen_fonts: text below %.1f:1 contrast:\n  %s" % (palette.MIN_TEXT_CONTRAST, "\n  ".join(low)),
+              file=sys.stderr)
+        return 1
     normal_dir = os.path.join(os.path.abspath(sys.argv[1]), "normal")
     os.makedirs(os.path.join(normal_dir, "fonts"), exist_ok=True)
     strings = charset.read_all_strings(normal_dir)

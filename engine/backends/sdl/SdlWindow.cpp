@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_hints.h>
+#include <SDL2/SDL_image.h>
 
 #include "engine/Redraw.h"
 
@@ -95,6 +96,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
         if (!w->_window) {
             fail(error, "cannot open the window");
             return nullptr;
+        }
+        if (!config.iconPath.empty()) {
+            if (SDL_Surface* icon = IMG_Load(config.iconPath.c_str())) {
+                SDL_SetWindowIcon(w->_window, icon);
+                SDL_FreeSurface(icon);
+            }
         }
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;

@@ -18,6 +18,7 @@ namespace engine::sdl {
 
 struct WindowConfig {
     std::string title;
+    std::string iconPath;    // a PNG for the title bar and the task bar; none when empty or unreadable
     int frameWidth = 640;    // the device frame the game sees
     int frameHeight = 1136;
     bool offscreen = false;

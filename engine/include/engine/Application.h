@@ -35,6 +35,14 @@ public:
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
     virtual void applicationWillResignActive() {}
+    // The program is about to end (the player quit, or closed the window): keep what must
+    // survive. The host calls it once, whichever way the end came.
+    virtual void applicationWillTerminate() {}
+
+    // Asks the host to end the program after this frame (the desktop loop stops; on
+    // Android the activity finishes).
+    void quit() { _quitRequested = true; }
+    bool isQuitRequested() const { return _quitRequested; }
 
     LanguageType getCurrentLanguage() const { return _language; }
     void setCurrentLanguage(LanguageType l) { _language = l; }
@@ -48,6 +56,7 @@ public:
 private:
     LanguageType _language = LanguageType::ENGLISH;
     Platform _platform = Platform::Desktop;
+    bool _quitRequested = false;
 };
 
 }  // namespace engine

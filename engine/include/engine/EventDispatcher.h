@@ -3,6 +3,11 @@
 // scene graph (reverse drawing order). A listener that claims the touch in began gets
 // its moves and end; with swallowing on, listeners behind it get nothing. Pausing is a
 // flag, not a count. Listeners of nodes off the stage are skipped.
+//
+// The platform's back key (Esc on the desktop) goes to one back-key listener: the one
+// whose node is front-most among those on the stage and visible. A paused or disabled
+// front-most listener means the key is ignored (its screen is frozen), and so does a
+// running transition.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +43,27 @@ private:
     Node* _node = nullptr;
 };
 
+class EventListenerBackKey : public Ref {
+public:
+    static RefPtr<EventListenerBackKey> create(std::function<void()> onBackKey) {
+        RefPtr<EventListenerBackKey> l = makeRef<EventListenerBackKey>();
+        l->onBackKey = std::move(onBackKey);
+        return l;
+    }
+    std::function<void()> onBackKey;
+    void setEnabled(bool e) { _enabled = e; }
+    bool isEnabled() const { return _enabled; }
+    bool isPaused() const { return _paused; }
+    Node* getAssociatedNode() const { return _node; }
+
+private:
+    friend class EventDispatcher;
+    bool _enabled = true;
+    bool _paused = false;
+    bool _removed = false;
+    Node* _node = nullptr;
+};
+
 class EventDispatcher {
 public:
     void addEventListenerWithSceneGraphPriority(const RefPtr<EventListenerTouchOneByOne>& listener, Node* node);
@@ -61,9 +87,13 @@ public:
     // player last did something.
     uint64_t touchEventsSeen() const { return _touchEventsSeen; }
 
-    // The platform's back key (Esc on the desktop); nothing happens without a handler.
-    std::function<void()> onBackKey;
-    void backKey() { if (onBackKey && _enabled) { auto fn = onBackKey; fn(); } }
+    // Back-key listeners follow their node like touch listeners: pausing, resuming and
+    // removing for a target reach both kinds.
+    void addBackKeyListener(const RefPtr<EventListenerBackKey>& listener, Node* node);
+    void removeBackKeyListener(EventListenerBackKey* listener);
+    std::vector<EventListenerBackKey*> backKeyListenersForTarget(Node* node) const;
+    // The platform's back key; true when a listener took it.
+    bool backKey();
 
     size_t listenerCount() const { return _listeners.size(); }
 
@@ -71,8 +101,12 @@ private:
     std::vector<EventListenerTouchOneByOne*> orderedFrontToBack(Node* root) const;
     void finishTouch(bool cancelled, Vec2 location);
     void sweep();
+    // Calls fn(removed, paused) for every live listener of both kinds on node (or its subtree).
+    template <class Fn>
+    void forTarget(Node* node, bool recursive, Fn fn);
 
     std::vector<RefPtr<EventListenerTouchOneByOne>> _listeners;
+    std::vector<RefPtr<EventListenerBackKey>> _backListeners;
     RefPtr<Touch> _active;
     std::vector<RefPtr<EventListenerTouchOneByOne>> _claimed;
     bool _enabled = true;

@@ -158,7 +158,12 @@ JNIEXPORT jstring JNICALL Java_com_glintra_test_BridgeProbe_share(JNIEnv* env, j
 // The game starts: the activity's events reach it from now on.
 JNIEXPORT void JNICALL Java_com_glintra_test_BridgeProbe_startGame(JNIEnv*, jclass) {
     g_probeApp = new ProbeApp;
-    engine::Director::getInstance()->getEventDispatcher()->onBackKey = [] { ++g_probeApp->back; };
+    // A screen that counts the back keys it takes.
+    engine::Director* director = engine::Director::getInstance();
+    engine::RefPtr<engine::Scene> screen = engine::Scene::create();
+    director->runWithScene(screen.get());
+    director->getEventDispatcher()->addBackKeyListener(
+        engine::EventListenerBackKey::create([] { ++g_probeApp->back; }), screen.get());
     jni::openMainThreadGate();
 }
 

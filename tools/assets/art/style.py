@@ -37,6 +37,52 @@ SILVER = '#e9f0f8'
 SILVER_DARK = '#8d9db3'
 GREY = '#9a9aae'
 
+# Text on the backgrounds it sits on.  Every pair reaches a contrast of 4.5:1 (readable
+# normal-size text); gen_fonts.py refuses a palette that does not, and a test measures the
+# rendered screens.
+DIALOG_TEXT = ('#fffdf2', '#ffe9b8')      # the question dialog's message, top to bottom
+DIALOG_TEXT_OUTLINE = OUTLINE
+DIALOG_PANEL = (NIGHT_LIGHT, NIGHT)       # the question dialog's panel, top to bottom
+NOTE_TEXT = (WHITE,)
+NOTE_PANEL = ('#140a32',)                 # the notes' dark frame
+SERVICE_BUTTON = '#2d5cc4'                # the social-service windows' buttons, white text
+SERVICE_BUTTON_DOWN = '#234a9f'
+TEXT_ON_BACKGROUND = [
+    ('question dialog message', DIALOG_TEXT, DIALOG_PANEL),
+    ('note text', NOTE_TEXT, NOTE_PANEL),
+    ('service window title and text', NOTE_TEXT, DIALOG_PANEL),
+    ('service button', NOTE_TEXT, (SERVICE_BUTTON, SERVICE_BUTTON_DOWN)),
+]
+MIN_TEXT_CONTRAST = 4.5
+
+
+def luminance(colour):
+    """Relative luminance of an sRGB colour ('#rrggbb')."""
+    c = colour.lstrip('#')
+    def lin(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(int(c[i:i + 2], 16)) for i in (0, 2, 4))
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_ratio(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def text_contrast_problems():
+    """Every text colour against every colour of its background; the pairs below 4.5:1."""
+    out = []
+    for name, texts, backgrounds in TEXT_ON_BACKGROUND:
+        for t in texts:
+            for b in backgrounds:
+                ratio = contrast_ratio(t, b)
+                if ratio < MIN_TEXT_CONTRAST:
+                    out.append('%s: %s on %s is %.2f:1' % (name, t, b, ratio))
+    return out
+
+
 # star colours 1..5: red, yellow, blue, green, purple
 STAR_COLOURS = [RED, YELLOW, BLUE, GREEN, PURPLE]
 # palettes of the coloured-star effects

@@ -11,6 +11,7 @@ tips, help, configuration texts) and holds everything at full size; its `keys` o
 what it is mostly used for.
 """
 from .render import Style
+from art import style as _palette
 
 SPARE_SCALE = 0.5
 
@@ -46,6 +47,9 @@ SILVER = Style([(0.0, "#ffffff"), (0.5, "#e6ecf5"), (1.0, "#9eaabb")],
                outline="#2a3140", outline_width=0.085, shadow="#0a0e16a0", shadow_offset=0.06)
 # Dark text for light dialogs and speech bubbles.
 INK = Style([(0.0, "#5a3b2c"), (1.0, "#33201a")])
+# The question dialog's message, light on the dark panel (the palette is the art's).
+DIALOG_INK = Style([(0.0, _palette.DIALOG_TEXT[0]), (1.0, _palette.DIALOG_TEXT[1])],
+                   outline=_palette.DIALOG_TEXT_OUTLINE, outline_width=0.07)
 INK_BLUE = Style([(0.0, "#2d4a7a"), (1.0, "#1c2c4e")])
 
 
@@ -152,5 +156,5 @@ FONTS = [
        "CongratulationToInvite", "CongratulationToGetMoreMagicDiamond")),
     OPEN("fonts/ShareMessageFont.fnt", 26, WHITE,
       ("ShareHightScore", "ShareLevelUpText", "ShareBeatHighScore", "ShareBeatScore", "WithNickName")),
-    OPEN("DialogMessageBlackFont.fnt", 26, INK, ()),
+    OPEN("DialogMessageBlackFont.fnt", 26, DIALOG_INK, ()),
 ]

@@ -236,4 +236,8 @@ TEXTS = {
     "ShareToSocialWorking": "Sharing...",
     "ShareToSocialDone": "Shared to %s!",
     "ShareToSocialError": "Could not share to %s.",
+
+    # The back key
+    "QuitGameQuestion": "Quit Glintra?",
+    "LeaveLevelQuestion": "Leave this level for the main menu?",
 }

@@ -235,4 +235,8 @@ TEXTS = {
     "ShareToSocialWorking": "Partage en cours...",
     "ShareToSocialDone": "Partagé sur %s !",
     "ShareToSocialError": "Impossible de partager sur %s.",
+
+    # The back key
+    "QuitGameQuestion": "Quitter Glintra ?",
+    "LeaveLevelQuestion": "Quitter ce niveau pour le menu principal ?",
 }

@@ -235,4 +235,8 @@ TEXTS = {
     "ShareToSocialWorking": "Wird geteilt...",
     "ShareToSocialDone": "Auf %s geteilt!",
     "ShareToSocialError": "Teilen auf %s fehlgeschlagen.",
+
+    # The back key
+    "QuitGameQuestion": "Glintra beenden?",
+    "LeaveLevelQuestion": "Dieses Level verlassen und zum Hauptmenü?",
 }

@@ -237,4 +237,8 @@ TEXTS = {
     "ShareToSocialWorking": "Megosztás...",
     "ShareToSocialDone": "Megosztva: %s!",
     "ShareToSocialError": "Nem sikerült megosztani: %s.",
+
+    # The back key
+    "QuitGameQuestion": "Kilépsz a Glintrából?",
+    "LeaveLevelQuestion": "Kilépsz a pályáról a főmenübe?",
 }

@@ -235,4 +235,8 @@ TEXTS = {
     "ShareToSocialWorking": "Condivisione in corso...",
     "ShareToSocialDone": "Condiviso su %s!",
     "ShareToSocialError": "Impossibile condividere su %s.",
+
+    # The back key
+    "QuitGameQuestion": "Uscire da Glintra?",
+    "LeaveLevelQuestion": "Lasciare questo livello per il menu principale?",
 }

@@ -235,4 +235,8 @@ TEXTS = {
     "ShareToSocialWorking": "シェア中...",
     "ShareToSocialDone": "%sにシェアしました！",
     "ShareToSocialError": "%sにシェアできませんでした。",
+
+    # The back key
+    "QuitGameQuestion": "Glintraを終了しますか？",
+    "LeaveLevelQuestion": "このレベルをやめてメインメニューに戻りますか？",
 }

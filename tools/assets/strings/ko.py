@@ -236,4 +236,8 @@ TEXTS = {
     "ShareToSocialWorking": "공유하는 중...",
     "ShareToSocialDone": "%s에 공유했어요!",
     "ShareToSocialError": "%s에 공유하지 못했습니다.",
+
+    # The back key
+    "QuitGameQuestion": "Glintra를 종료할까요?",
+    "LeaveLevelQuestion": "이 레벨을 나가 메인 메뉴로 갈까요?",
 }

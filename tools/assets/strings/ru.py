@@ -237,4 +237,8 @@ TEXTS = {
     "ShareToSocialWorking": "Отправляем...",
     "ShareToSocialDone": "Опубликовано в %s!",
     "ShareToSocialError": "Не удалось опубликовать в %s.",
+
+    # The back key
+    "QuitGameQuestion": "Выйти из Glintra?",
+    "LeaveLevelQuestion": "Покинуть уровень и вернуться в главное меню?",
 }

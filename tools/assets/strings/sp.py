@@ -235,4 +235,8 @@ TEXTS = {
     "ShareToSocialWorking": "Compartiendo...",
     "ShareToSocialDone": "¡Compartido en %s!",
     "ShareToSocialError": "No se pudo compartir en %s.",
+
+    # The back key
+    "QuitGameQuestion": "¿Salir de Glintra?",
+    "LeaveLevelQuestion": "¿Dejar este nivel y volver al menú principal?",
 }

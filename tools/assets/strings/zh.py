@@ -239,4 +239,8 @@ TEXTS = {
     "ShareToSocialWorking": "正在分享……",
     "ShareToSocialDone": "已分享到%s！",
     "ShareToSocialError": "分享到%s失败。",
+
+    # The back key
+    "QuitGameQuestion": "退出 Glintra？",
+    "LeaveLevelQuestion": "离开本关，回到主菜单？",
 }

@@ -212,12 +212,16 @@ def dialog_button(w, h, color):
 
 @cached
 def button_white_mask(w, h):
-    """DialogButtonWhiteMask: the shape of a dialog button in white (it pulses over the button)."""
+    """DialogButtonWhiteMask: the glow that pulses on a dialog button.  It lights the rim of
+    the button and leaves its middle, where the label is, clear (a full white shape washed
+    the label out at the pulse's peak)."""
+    from PIL import ImageChops, ImageFilter
     b = S.button(w, h, S.GREEN)
     a = b.getchannel('A').point(lambda v: 255 if v > 200 else 0)
-    p = Pic(w, h, ss=1)
+    core = a.filter(ImageFilter.MinFilter(2 * max(3, int(h * 0.16)) + 1)).filter(ImageFilter.GaussianBlur(h * 0.06))
+    rim = ImageChops.subtract(a, core)
     out = D.white_silhouette(b, 200)
-    out.putalpha(D.blur(a, 0.6, 1))
+    out.putalpha(D.blur(rim, 0.6, 1))
     return D.hard_alpha(out, 10)
 
 

@@ -33,8 +33,22 @@ def title_logo(text, lang, n):
 
 
 def title_mask(text, lang, n):
-    """VelmoraTitleImageMask: the title's silhouette in white, transparent outside it."""
-    return D.white_silhouette(title_logo(L.text('VelmoraTitleImage', lang), lang, n), threshold=200)
+    """VelmoraTitleImageMask: the light of the title's shine.  Only the faces of the letters
+    light up, strongest at their top and gone by their foot, so the dark outline stays dark
+    (a flat white silhouette added over the title washed it into a grey smear)."""
+    from PIL import Image, ImageChops, ImageFilter
+    logo = title_logo(L.text('VelmoraTitleImage', lang), lang, n)
+    faces = logo.getchannel('A').point(lambda v: 255 if v >= 200 else 0).filter(ImageFilter.MinFilter(9))
+    w, h = logo.size
+    bb = faces.getbbox() or (0, 0, w, h)
+    fall = Image.new('L', (1, h), 0)
+    for y in range(h):
+        t = (y - bb[1]) / max(1.0, bb[3] - bb[1])
+        fall.putpixel((0, y), int(255 * max(0.0, min(1.0, 1.15 - 1.1 * t))))
+    light = ImageChops.multiply(faces, fall.resize((w, h))).filter(ImageFilter.GaussianBlur(1.2))
+    out = Image.new('RGBA', (w, h), (255, 255, 255, 255))
+    out.putalpha(light)
+    return D.hard_alpha(out, 6)
 
 
 def menu_button_bg(w=390, h=104):

@@ -95,13 +95,32 @@ def done_icon(d=58):
     return p.done()
 
 
+def notice_icon(d=58):
+    """The icon of a note that says something is missing or failed: amber, with an i."""
+    p = Pic(d, d)
+    m = p.circle(d / 2, d / 2, d / 2 - 4)
+    S.candy(p, m, S.ORANGE, ow=2.5)
+    I.inset_glyph(p, I.g_info, d * 0.22, d * 0.22, d * 0.56)
+    return p.done()
+
+
 @sheet('WaitDialogRes.plist')
 def wait_dialog(f):
     f.add('WaitDialog.png', C.note_frame())
     f.add('WaitDialogShine.png', C.note_frame(shine=True))
     f.add('WaitDoneIcon.png', done_icon())
+    f.add('WaitNoticeIcon.png', notice_icon())
     for i in range(SPINNER_FRAMES):
         f.add('WaitAnim%d.png' % i, spinner_frame(i))
+
+
+@sheet('LocalServiceRes.plist')
+def local_service(f):
+    """The windows of the local social-gaming service (community, login): the house panel
+    and buttons, so they sit with the rest of the art."""
+    f.add('LocalServicePanel.png', S.panel(520, 340, stars=18, seed='service'))
+    f.add('LocalServiceButton.png', C.dialog_button(200, 64, S.SERVICE_BUTTON))
+    f.add('LocalServiceButtonDown.png', C.dialog_button(200, 64, S.SERVICE_BUTTON_DOWN))
 
 
 @sheet('ModelDialogRes.plist')

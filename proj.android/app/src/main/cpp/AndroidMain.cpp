@@ -102,8 +102,11 @@ extern "C" int SDL_main(int argc, char* argv[]) {
         director->mainLoop(float(clock.tick()));
         getAudioPlayer()->update();
         window->present();
+        // The player answered yes to the quit question: returning ends the activity.
+        if (app->isQuitRequested()) break;
     }
     jni::closeMainThreadGate();
+    app->applicationWillTerminate();
     app.reset();
     if (UserDefault::getInstance()) UserDefault::getInstance()->flush();
     Director::destroyInstance();
