@@ -15,6 +15,7 @@
 #include "engine/Application.h"
 #include "engine/Geometry.h"
 #include "engine/HttpRequest.h"
+#include "engine/Menu.h"
 #include "engine/Node.h"  // wallet and top bar
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
@@ -113,6 +114,27 @@ public:
     void fireFireworks(engine::Node* parent, int place, int burst);
     void safeRemoveFireworks(engine::Node* parent);
     // ---- end wallet and top bar ----
+
+    // ---- sharing (social/GameAppShare.cpp) ----
+    // True while a shop is on screen (the advertising hooks read it).
+    bool _isShopOpen = false;
+    // The share (or rate) button of the end dialogs on parent, with the daily bonus badge.
+    engine::MenuItemSprite* displayShareOrRateIconOnCurrentScene(const std::string& iconFrame, engine::Node* parent,
+                                                                 bool isRate, std::function<void(engine::Ref*)> onTap,
+                                                                 const engine::Vec2& position);
+    void presentGameOverShareOver(engine::Node* button);
+    void presentShareMenuLightOver(engine::Node* light);
+    // "ShareSocialState%d": the text "number-result" of a finished share.
+    void displaySocialResult(engine::Ref* text);
+    // The share service's answer for a share from the share panel.
+    static void shareCallback(int number, int status, const std::string& message);
+    // Pays the daily share bonus when it is due for this platform number; the note's text,
+    // or "" when nothing was paid.
+    std::string checkToHandleShareSocialGetBonus(int platform);
+    void showNoteDialogDelay(float dt);
+    // The share-result note waiting for showNoteDialogDelay.
+    int _shareNotePlatform = -1;
+    std::string _shareNoteText;
 
 private:
     void runFirstScene();

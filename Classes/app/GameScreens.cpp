@@ -2,10 +2,12 @@
 
 #include "classic/PlayScene.h"
 #include "screens/MainScene.h"
+#include "screens/ShopScene.h"
 #include "social/SocialGlue.h"
 
 void registerGameScreens() {
     registerClassicScreens();
     registerMenuScreens();
     registerSocialGlue();
+    ShopScene::registerShop();
 }
