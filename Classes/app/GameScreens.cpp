@@ -3,6 +3,8 @@
 #include "classic/PlayScene.h"
 #include "screens/MainScene.h"
 #include "screens/ShopScene.h"
+#include "social/LeaderboardLayer.h"
+#include "social/RankBookkeeping.h"
 #include "social/SocialGlue.h"
 
 void registerGameScreens() {
@@ -10,4 +12,6 @@ void registerGameScreens() {
     registerMenuScreens();
     registerSocialGlue();
     ShopScene::registerShop();
+    LeaderboardScene::registerLeaderboard();
+    registerRankBookkeeping();
 }

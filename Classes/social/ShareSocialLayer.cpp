@@ -10,6 +10,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
@@ -82,6 +83,18 @@ RefPtr<ShareSocialLayer> ShareSocialLayer::createLayer(Node* host, int score, co
     if (!layer->init(host, score, picturePath, networkList, mediaKind, shareType, mode, messageType, highScoreFlag))
         return nullptr;
     return layer;
+}
+
+ShareSocialLayer* ShareSocialLayer::showOver(Node* host, int score, GameModeTypes mode, ShareMessageTypes messageType,
+                                            bool highScoreFlag) {
+    if (!host || host->getChildByTag(share_tags::kShareLayer)) return nullptr;
+    const std::string picture = FileUtils::getInstance()->writablePathFor("ShareScoreImage.jpg");
+    RefPtr<ShareSocialLayer> layer =
+        createLayer(host, score, picture, storeText(settings::kShareSocialGroupKey), 2,
+                    messageType == kShareMessageRankUp ? kShareTypeRankUp : kShareTypeScore, mode, messageType, highScoreFlag);
+    if (!layer) return nullptr;
+    host->addChild(layer.get(), share_tags::kShareLayerDepth, share_tags::kShareLayer);
+    return layer.get();
 }
 
 bool ShareSocialLayer::init(Node* host, int score, const std::string& picturePath, const std::string& networkList,

@@ -44,6 +44,10 @@ public:
                                                         const std::string& networkList, int mediaKind,
                                                         ShareToSocialTypes shareType, GameModeTypes mode,
                                                         ShareMessageTypes messageType, bool highScoreFlag);
+    // The share panel of an end dialog over host (depth 10001, tag 17000): the result's
+    // picture in "ShareScoreImage.jpg" of the writable folder and the configured networks.
+    static ShareSocialLayer* showOver(engine::Node* host, int score, GameModeTypes mode, ShareMessageTypes messageType,
+                                      bool highScoreFlag);
     // Hands one share to the share service.
     static void socialShare(int index, int mediaKind, ShareToSocialTypes type, const std::string& picturePath,
                             ResultCallback callback, bool fullText);

@@ -5,6 +5,10 @@
 #include "app/GameApp.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/HttpResponse.h"
+#include "engine/Image.h"
 #include "engine/UserDefault.h"
 #include "platform/LocalizedString.h"
 #include "ui/TextFormat.h"
@@ -86,5 +90,20 @@ RefPtr<Sprite> createPlayerPicture(ScaleSpriteTypes kind, const std::string& add
 }
 
 void stopPlayerPicture(Sprite* picture) { (void)picture; }
+
+void downloadPicture(const std::string& address, const std::string& fileName, const char* versionKey, int version) {
+    const std::string path = FileUtils::getInstance()->writablePathFor(fileName);
+    if (path.empty()) return;
+    std::string key = versionKey;
+    GameApp::shared()->requestURL(address, [path, key, version](HttpClient*, HttpResponse* response) {
+        if (!response || !response->isSucceed() || response->getResponseCode() != 200) return;
+        const std::vector<char>& body = response->getResponseData();
+        Image image;
+        if (!Image::decode(reinterpret_cast<const uint8_t*>(body.data()), body.size(), &image)) return;
+        if (!FileUtils::getInstance()->writeStringToFile(std::string_view(body.data(), body.size()), path)) return;
+        UserDefault::getInstance()->setIntegerForKey(key.c_str(), version);
+        UserDefault::getInstance()->flush();
+    }, "picture");
+}
 
 }  // namespace social_bridge

@@ -24,4 +24,8 @@ engine::RefPtr<engine::Sprite> createPlayerPicture(ScaleSpriteTypes kind, const 
 // Its answer, if one is still on the way, is dropped from now on.
 void stopPlayerPicture(engine::Sprite* picture);
 
+// Downloads a picture into fileName of the writable folder; when it arrives and decodes,
+// versionKey gets version (flushed).
+void downloadPicture(const std::string& address, const std::string& fileName, const char* versionKey, int version);
+
 }  // namespace social_bridge
