@@ -39,6 +39,9 @@ public:
     ~GameApp() override;
     // The one instance; asking before it exists is a programming error.
     static GameApp* shared();
+    // The instance, or null before it is made and after it is gone (screens leaving the
+    // stage while the program shuts down).
+    static GameApp* peek();
 
     // ---- engine hooks ----
     bool applicationDidFinishLaunching() override;

@@ -391,12 +391,13 @@ void ShopScene::closeShopDialog(Ref*) {
 }
 
 void ShopScene::onExit() {
-    GameApp::shared()->_isShopOpen = false;
     NotificationCenter::getInstance()->removeObserver(this, kBonusNotification);
     unschedule(kCountTimer);
-    // Whatever was still counting, the bar shows the stored total.
-    GameApp::shared()->updateCurrentCoinsElement(UtilityTool::readCoinsCount(wallet::coinCountKey(_bonusCurrency)),
-                                                 _bonusCurrency, _parent);
+    if (GameApp* app = GameApp::peek()) {
+        app->_isShopOpen = false;
+        // Whatever was still counting, the bar shows the stored total.
+        app->updateCurrentCoinsElement(UtilityTool::readCoinsCount(wallet::coinCountKey(_bonusCurrency)), _bonusCurrency, _parent);
+    }
     _freeItems.clear();
     SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
     TextureCache::getInstance()->removeTextureForKey(kTexture);

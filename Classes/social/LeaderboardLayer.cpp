@@ -340,7 +340,7 @@ void LeaderboardLayer::showWaitingNote() {
 void LeaderboardLayer::leaderboardPageCallback(bool ok, const char* board, const KTLeaderboardPaginatorC* page, int request) {
     // Dropped: the screen closed, a newer request (the other board) was sent, or the
     // answer is for another board than the one shown.
-    if (_exitCurrentScene || !isRunning() || request != _request || !_table) return;
+    if (_exitCurrentScene || _left || request != _request || !_table) return;
     if (!board || _boardId != board) return;
     int result = 0;
     if (ok && page) {
@@ -367,7 +367,7 @@ void LeaderboardLayer::leaderboardPageCallback(bool ok, const char* board, const
 }
 
 void LeaderboardLayer::friendsPageCallback(bool ok, const char* board, const KTLeaderboardPaginatorC* page, int request) {
-    if (_exitCurrentScene || !isRunning() || request != _request || !_table) return;
+    if (_exitCurrentScene || _left || request != _request || !_table) return;
     if (!board || _boardId != board || !ok || !page || page->users.size() != 1 || !_currentPlayerInfo) return;
     _currentPlayerInfo->score = lr::boundedUtf8(page->users.front().score);
     const ssize_t playerRow = numberOfCellsInTableView(_table.get()) - 2;
@@ -441,7 +441,7 @@ void LeaderboardLayer::openLoginView() {
     WeakPtr<LeaderboardLayer> self(this);
     KTAccountManagerC::showLoginView(true, [self](bool ok, const KTUserC* user, const KTErrorC*) {
         LeaderboardLayer* layer = self.get();
-        if (!ok || !user || !layer || _exitCurrentScene || !layer->isRunning()) return;
+        if (!ok || !user || !layer || _exitCurrentScene || layer->_left) return;
         layer->fillCurrentPlayer(*user);
         NotificationCenter::getInstance()->postNotification(kLoginNotification, Integer::create(1).get());
     });
@@ -463,12 +463,13 @@ void LeaderboardLayer::doneCallback(Ref*) {
 }
 
 void LeaderboardLayer::onExit() {
+    _left = true;
     if (_overlay && _host) Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(_host, true);
     _exitCurrentScene = true;
     dropTable();
     if (_currentPlayerInfo) social_bridge::stopPlayerPicture(_currentPlayerInfo->picture.get());
     _currentPlayerInfo.reset();
-    GameApp::shared()->closeTopBarContents(this);
+    if (GameApp* app = GameApp::peek()) app->closeTopBarContents(this);
     NotificationCenter* nc = NotificationCenter::getInstance();
     for (const char* name : {kGetNotification, kLoginNotification, kSwitchState}) nc->removeObserver(this, name);
     stopAllActions();

@@ -139,6 +139,7 @@ private:
     int _displayCount = 20;
     int _request = 0;        // the page request whose answers are taken
     bool _pageArrived = false;
+    bool _left = false;      // the layer left the stage (alone or with its host)
     engine::Size _visibleSize;
     engine::Node* _panel = nullptr;
     engine::Size _panelSize;
