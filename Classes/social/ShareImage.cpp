@@ -21,6 +21,12 @@ namespace {
 
 constexpr int kJpegQuality = 90;
 constexpr float kQrMargin = 12;
+// Where things go on the picture, in parts of its size: the code in the lower right corner
+// stays below the headline, the player in the lower left beside it.
+constexpr float kScoreBarHeight = 0.55f;
+constexpr float kHeadlineHeight = 0.38f;
+constexpr float kPlayerHeight = 0.17f;
+constexpr float kQrWidth = 0.22f;
 constexpr float kDefaultWidth = 600, kDefaultHeight = 600;
 
 enum { kRankUp = 1, kLevelUp = 2 };
@@ -82,14 +88,14 @@ ComposedShareImage composeShareImage(const ShareImageFacts& facts) {
     // 2.
     place(card.get(), LocalizedString(combo ? "ShareComboModeName" : "ShareClassicModeName"),
           Vec2(size.width / 2, size.height * 0.8f), 1);
-    place(card.get(), "ShareScoreBar.png", Vec2(size.width / 2, size.height * 0.42f), 1);
+    place(card.get(), "ShareScoreBar.png", Vec2(size.width / 2, size.height * kScoreBarHeight), 1);
     place(card.get(), LocalizedString("ShareAppTitleImage"), Vec2(size.width / 2, size.height * 0.93f), 1);
     if (KTAccountManagerC::isLoggedIn()) {
         const std::string picture = FileUtils::getInstance()->writablePathFor("PlayerIconFile.png");
         if (!picture.empty() && FileUtils::getInstance()->isFileExist(picture)) {
             TextureCache::getInstance()->removeTextureForKey(picture);
             if (RefPtr<Sprite> face = Sprite::create(picture))
-                UtilityTool::handleMaskNode(Vec2(size.width * 0.2f, size.height * 0.6f), card.get(), 2, 0,
+                UtilityTool::handleMaskNode(Vec2(size.width * 0.16f, size.height * kPlayerHeight), card.get(), 2, 0,
                                             share_image::maskFrame(facts.mode, facts.messageType, rank, facts.highScoreFlag),
                                             kScaleSpriteRankUpPlayer, false, face.get(), 1, 301, false);
         }
@@ -98,14 +104,14 @@ ComposedShareImage composeShareImage(const ShareImageFacts& facts) {
                 UtilityTool::formatText(LocalizedString("WithNickName"), {leaderboard_rules::boundedUtf8(account->nickname)}),
                 "Helvetica-Bold", 26);
             nick->setAnchorPoint({0, 0.5f});
-            nick->setPosition(size.width * 0.34f, size.height * 0.6f);
-            fitWidth(nick.get(), size.width * 0.6f);
+            nick->setPosition(size.width * 0.3f, size.height * kPlayerHeight);
+            fitWidth(nick.get(), size.width * 0.4f);
             card->addChild(nick.get(), 2);
         }
     }
     out.scoreText = UtilityTool::formatText(LocalizedString("ShareScoreOnImage"), {int64_t(facts.score)});
     RefPtr<Label> score = Label::createWithBMFont("fonts/ShareScoreFont.fnt", out.scoreText, TextHAlignment::Center);
-    score->setPosition(size.width / 2, size.height * 0.42f);
+    score->setPosition(size.width / 2, size.height * kScoreBarHeight);
     fitWidth(score.get(), size.width * 0.66f);
     card->addChild(score.get(), 3);
     // 3. Remote texts are used only with exactly the conversions the game fills.
@@ -135,9 +141,8 @@ ComposedShareImage composeShareImage(const ShareImageFacts& facts) {
                             ? UtilityTool::formatText(remote(settings::kShareScoreTextToSocialKey, "ShareScoreToSocialMessage", "sd"), {modeName, s})
                             : UtilityTool::formatText(remote(settings::kShareScoreTextToSocialKey, "ShareScoreToSocialMessage", "ds"), {s, modeName});
     }
-    RefPtr<Label> headline =
-        Label::createWithBMFont("fonts/ShareMessageFont.fnt", out.headline, TextHAlignment::Center, size.width * 0.8f);
-    headline->setPosition(size.width / 2, size.height * 0.25f);
+    RefPtr<Label> headline = Label::createWithBMFont("fonts/ShareMessageFont.fnt", out.headline, TextHAlignment::Center);
+    headline->setPosition(size.width / 2, size.height * kHeadlineHeight);
     fitWidth(headline.get(), size.width * 0.86f);
     card->addChild(headline.get(), 3);
     // 4.
@@ -147,7 +152,7 @@ ComposedShareImage composeShareImage(const ShareImageFacts& facts) {
         if (!local.empty() && FileUtils::getInstance()->isFileExist(local)) qr = Sprite::create(local);
         if (!qr) qr = Sprite::createWithSpriteFrameName(LocalizedString("QRCodeImage"));
         if (qr) {
-            const float room = size.width * 0.3f;
+            const float room = size.width * kQrWidth;
             fitWidth(qr.get(), room);
             const Size qs(qr->getContentSize().width * qr->getScaleX(), qr->getContentSize().height * qr->getScaleY());
             qr->setPosition(size.width - kQrMargin - qs.width / 2, kQrMargin + qs.height / 2);
