@@ -37,6 +37,7 @@ TableView* LeaderboardLayer::_leaderboardTableView = nullptr;
 std::string LeaderboardLayer::_defaultIconName;
 bool LeaderboardLayer::_exitCurrentScene = false;
 kScreenResolutionTypes LeaderboardLayer::_screenResolutionType = kScreenResolutionPhone;
+LeaderboardLayer* LeaderboardLayer::_statesOwner = nullptr;
 
 namespace {
 
@@ -120,6 +121,9 @@ bool LeaderboardLayer::init(Node* host, GameModeTypes mode, bool overlay, bool d
     _displayCount = lr::pageRequestCount(store->getIntegerForKey(settings::kLeaderboardDisplayCountKey));
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kTexture);
     _exitCurrentScene = false;
+    _statesOwner = this;
+    _userRankInfoGroup.clear();
+    _currentPlayerInfo.reset();
     _leaderboardTableView = nullptr;
     _myRank = 0;
     _defaultIconName = UtilityTool::getResourceNameByPlatform("DefaultMemberIcon");
@@ -276,14 +280,17 @@ void LeaderboardLayer::replacePrizeMessage() {
 }
 
 void LeaderboardLayer::dropTable() {
-    for (LeaderboardRowInfo& row : _userRankInfoGroup) social_bridge::stopPlayerPicture(row.picture.get());
-    _userRankInfoGroup.clear();
+    // The shared rows belong to the newest board; an older one leaving later keeps them.
+    if (_statesOwner == this) {
+        for (LeaderboardRowInfo& row : _userRankInfoGroup) social_bridge::stopPlayerPicture(row.picture.get());
+        _userRankInfoGroup.clear();
+        _leaderboardTableView = nullptr;
+    }
     if (_table) {
         _table->setDataSource(nullptr);
         _table->removeFromParent();
         _table.reset();
     }
-    _leaderboardTableView = nullptr;
 }
 
 void LeaderboardLayer::requestPage() {
@@ -340,7 +347,7 @@ void LeaderboardLayer::showWaitingNote() {
 void LeaderboardLayer::leaderboardPageCallback(bool ok, const char* board, const KTLeaderboardPaginatorC* page, int request) {
     // Dropped: the screen closed, a newer request (the other board) was sent, or the
     // answer is for another board than the one shown.
-    if (_exitCurrentScene || _left || request != _request || !_table) return;
+    if (_done || _left || request != _request || !_table) return;
     if (!board || _boardId != board) return;
     int result = 0;
     if (ok && page) {
@@ -367,7 +374,7 @@ void LeaderboardLayer::leaderboardPageCallback(bool ok, const char* board, const
 }
 
 void LeaderboardLayer::friendsPageCallback(bool ok, const char* board, const KTLeaderboardPaginatorC* page, int request) {
-    if (_exitCurrentScene || _left || request != _request || !_table) return;
+    if (_done || _left || request != _request || !_table) return;
     if (!board || _boardId != board || !ok || !page || page->users.size() != 1 || !_currentPlayerInfo) return;
     _currentPlayerInfo->score = lr::boundedUtf8(page->users.front().score);
     const ssize_t playerRow = numberOfCellsInTableView(_table.get()) - 2;
@@ -441,7 +448,7 @@ void LeaderboardLayer::openLoginView() {
     WeakPtr<LeaderboardLayer> self(this);
     KTAccountManagerC::showLoginView(true, [self](bool ok, const KTUserC* user, const KTErrorC*) {
         LeaderboardLayer* layer = self.get();
-        if (!ok || !user || !layer || _exitCurrentScene || layer->_left) return;
+        if (!ok || !user || !layer || layer->_done || layer->_left) return;
         layer->fillCurrentPlayer(*user);
         NotificationCenter::getInstance()->postNotification(kLoginNotification, Integer::create(1).get());
     });
@@ -450,8 +457,9 @@ void LeaderboardLayer::openLoginView() {
 void LeaderboardLayer::menuTouchBeginHandle(int) { GameSoundManager::getInstance()->playEffectEx("ButtonSound.caf.OGG"); }
 
 void LeaderboardLayer::doneCallback(Ref*) {
-    if (_exitCurrentScene) return;
-    _exitCurrentScene = true;
+    if (_done) return;
+    _done = true;
+    if (_statesOwner == this) _exitCurrentScene = true;
     dropTable();
     removeChildByTag(ui_tags::kTopBarTip);
     if (_overlay) {
@@ -462,13 +470,26 @@ void LeaderboardLayer::doneCallback(Ref*) {
     enterScreen(SceneDirectory::shared().mainMenu, 0.5f, "main menu");
 }
 
+LeaderboardLayer::~LeaderboardLayer() {
+    // A board that never reached the stage gives the shared state up here.
+    if (_statesOwner != this) return;
+    _statesOwner = nullptr;
+    _userRankInfoGroup.clear();
+    _currentPlayerInfo.reset();
+    _leaderboardTableView = nullptr;
+    _exitCurrentScene = true;
+}
+
 void LeaderboardLayer::onExit() {
     _left = true;
     if (_overlay && _host) Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(_host, true);
-    _exitCurrentScene = true;
     dropTable();
-    if (_currentPlayerInfo) social_bridge::stopPlayerPicture(_currentPlayerInfo->picture.get());
-    _currentPlayerInfo.reset();
+    if (_statesOwner == this) {
+        _exitCurrentScene = true;
+        if (_currentPlayerInfo) social_bridge::stopPlayerPicture(_currentPlayerInfo->picture.get());
+        _currentPlayerInfo.reset();
+        _statesOwner = nullptr;
+    }
     if (GameApp* app = GameApp::peek()) app->closeTopBarContents(this);
     NotificationCenter* nc = NotificationCenter::getInstance();
     for (const char* name : {kGetNotification, kLoginNotification, kSwitchState}) nc->removeObserver(this, name);

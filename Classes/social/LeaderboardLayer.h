@@ -69,6 +69,7 @@ public:
 
     static engine::RefPtr<LeaderboardLayer> createLayer(engine::Node* host, GameModeTypes mode, bool overlay,
                                                         bool darker, float yOffset);
+    ~LeaderboardLayer() override;
 
     void switchLeaderboardMode(engine::Ref* sender, GameModeTypes mode);
     void createBonusInfo(GameModeTypes mode);
@@ -104,6 +105,8 @@ public:
     static std::string _defaultIconName;
     static bool _exitCurrentScene;
     static kScreenResolutionTypes _screenResolutionType;
+    // The board the shared state above belongs to (the newest one), or null.
+    static LeaderboardLayer* _statesOwner;
 
 private:
     bool init(engine::Node* host, GameModeTypes mode, bool overlay, bool darker, float yOffset);
@@ -139,6 +142,7 @@ private:
     int _displayCount = 20;
     int _request = 0;        // the page request whose answers are taken
     bool _pageArrived = false;
+    bool _done = false;      // closed by its done button
     bool _left = false;      // the layer left the stage (alone or with its host)
     engine::Size _visibleSize;
     engine::Node* _panel = nullptr;
