@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, start the game in a window
-# make test  - install what is missing, build, run every test (plus an ASan/UBSan build
-#              and a short run of each fuzzer)
+# make test  - install what is missing, build, run every test (plus an ASan/UBSan build,
+#              which also treats any warning in the project's own code as an error, and a
+#              short run of each fuzzer)
 # make fuzz  - a long run of each fuzzer (FUZZ_RUNS inputs each)
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -21,6 +22,7 @@ build: deps
 
 asan: deps
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DGLINTRA_SANITIZE=ON
+	@grep -q '^GLINTRA_WERROR:BOOL=ON' $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DGLINTRA_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build

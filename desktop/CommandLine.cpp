@@ -1,20 +1,17 @@
 #include "CommandLine.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
 
 namespace glintra::desktop {
 
 namespace {
 
+// Digits only: no blanks, no sign, and no value past 64 bits.
 bool parseUnsigned(const std::string& s, uint64_t* out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (errno != 0 || !end || *end != '\0') return false;
-    *out = v;
-    return true;
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+    return ec == std::errc() && end == s.data() + s.size();
 }
 
 bool parsePositiveInt(const std::string& s, int max, int* out) {
@@ -68,7 +65,7 @@ ParseResult parseSettings(const std::vector<std::string>& args, size_t i) {
 bool parseFrameSize(const std::string& text, int* w, int* h) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;
-    return parsePositiveInt(text.substr(0, x), 16384, w) && parsePositiveInt(text.substr(x + 1), 16384, h);
+    return parsePositiveInt(text.substr(0, x), kMaxFrameSide, w) && parsePositiveInt(text.substr(x + 1), kMaxFrameSide, h);
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -111,7 +108,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 o.frames = f;
             } else if (a == "--frame-size") {
                 if (!parseFrameSize(*v, &o.frameWidth, &o.frameHeight))
-                    return fail("--frame-size needs WIDTHxHEIGHT, for example 768x1024, not '" + *v + "'");
+                    return fail("--frame-size needs WIDTHxHEIGHT with sides from 1 to " + std::to_string(kMaxFrameSide) +
+                                ", for example 768x1024, not '" + *v + "'");
             }
         } else {
             return fail("unknown option '" + a + "' (see --help)");
@@ -130,14 +128,18 @@ std::string usageText() {
            "  --headless        no window and no sound; steps exactly 1/60 s per frame\n"
            "  --data-dir DIR    where settings and downloads live (default $XDG_DATA_HOME/glintra)\n"
            "  --seed N          seed of the random source, so a run can be replayed\n"
-           "  --lang CODE       device language, e.g. en, zh, fr, de, ru (default from $LANG)\n"
-           "  --frame-size WxH  the device frame the game sees (default 640x1136)\n"
+           "  --lang CODE       device language: en, zh, fr, it, de (or ge), es (or sp), ru, ko,\n"
+           "                    ja (or jp), hu, ... (default from $LANG)\n"
+           "  --frame-size WxH  the device frame the game sees (default 640x1136, at most 4096 a side)\n"
            "  --start SCREEN    open the main menu, the Classic or the Combo game\n"
            "  --config-server U base address of the configuration server\n"
            "  --script FILE     commands, one a line: tap X Y | tap-tag T1/T2 | wait S |\n"
            "                    screenshot FILE | dump FILE | quit\n"
            "  --frames N        stop after N frames\n"
-           "  --screenshot FILE write a PNG of the last frame\n";
+           "  --screenshot FILE write a PNG of the last frame\n"
+           "\n"
+           "The resources are found next to the program, in ../share/glintra, or in the source tree;\n"
+           "GLINTRA_RESOURCES=DIR names the folder instead.\n";
 }
 
 }  // namespace glintra::desktop

@@ -40,7 +40,10 @@ struct ParseResult {
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 
-// "WxH" with positive sizes up to 16384.
+// The largest frame side a screen has; a larger frame would only cost memory.
+constexpr int kMaxFrameSide = 4096;
+
+// "WxH" with sides from 1 to kMaxFrameSide, digits only.
 bool parseFrameSize(const std::string& text, int* w, int* h);
 
 }  // namespace glintra::desktop

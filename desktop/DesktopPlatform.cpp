@@ -15,6 +15,13 @@ extern char** environ;
 
 namespace glintra::desktop {
 
+std::string platformVersionText(const std::string& system, const std::string& release) {
+    std::string text = system + "-" + release;
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+    return text;
+}
+
 void useDesktopFonts() {
     const std::string dir = "/usr/share/fonts/truetype/";
     const std::string cjk[] = {dir + "droid/DroidSansFallbackFull.ttf", dir + "wqy/wqy-microhei.ttc"};
@@ -24,8 +31,8 @@ void useDesktopFonts() {
 
 std::string DesktopPlatform::platformVersion() {
     utsname u{};
-    if (uname(&u) != 0) return "";
-    return std::string(u.sysname) + " " + u.release;
+    if (uname(&u) != 0) return "Linux";
+    return platformVersionText(u.sysname, u.release);
 }
 
 std::string DesktopPlatform::appVersion() {

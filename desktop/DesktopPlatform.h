@@ -6,9 +6,13 @@
 
 namespace glintra::desktop {
 
+// "SYSTEM-RELEASE" with every character other than letters, digits, '.', '-' and '_'
+// made '_', so that the value goes into a web address as it is: "Linux-6.1.0-18-amd64".
+std::string platformVersionText(const std::string& system, const std::string& release);
+
 class DesktopPlatform : public engine::PlatformServices {
 public:
-    // Operating-system release from uname(), e.g. "Linux 6.1.0".
+    // Operating-system release from uname(), e.g. "Linux-6.1.0" (see platformVersionText).
     std::string platformVersion() override;
     std::string appVersion() override;
     std::string channel() override { return "desktop"; }

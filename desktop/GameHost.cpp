@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "DesktopPlatform.h"
+#include "ResourceLocator.h"
 #include "Script.h"
 #include "SettingsCommand.h"
 #include "engine/Audio.h"
@@ -17,10 +18,13 @@
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
 #include "engine/Random.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "openal/OpenALAudioPlayer.h"
+#include "platform/LocalizedString.h"
 #include "sdl/FrameClock.h"
+#include "sdl/InputDelivery.h"
 #include "sdl/SdlWindow.h"
 #include "testing/Harness.h"
 
@@ -29,42 +33,26 @@ namespace glintra::desktop {
 namespace fs = std::filesystem;
 using namespace engine;
 
-std::string findResourceRoot(const std::string& programPath) {
-    std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("GLINTRA_RESOURCES"); env && *env) candidates.emplace_back(env);
-    std::error_code ec;
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(programPath, ec);
-    fs::path dir = exe.parent_path();
-    candidates.push_back(dir / "Resources");
-    candidates.push_back(dir.parent_path() / "Resources");
-#ifdef GLINTRA_SOURCE_DIR
-    candidates.emplace_back(fs::path(GLINTRA_SOURCE_DIR) / "Resources");
-#endif
-    for (auto& c : candidates)
-        if (fs::is_directory(c / "normal", ec)) return c.string();
-    return candidates.empty() ? "Resources" : candidates.back().string();
-}
-
 namespace {
 
+// --lang, else the locale's language ("de_DE.UTF-8" gives "de_DE"), else English.
 std::string languageCode(const Options& o) {
     if (!o.lang.empty()) return o.lang;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
-        if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") return std::string(v).substr(0, 2);
+        if (!v || !*v) continue;
+        std::string code(v);
+        code = code.substr(0, code.find_first_of(".@"));
+        if (code != "C" && code != "POSIX") return code;
     }
     return "en";
 }
 
 // Keeps the engine's services for the length of a run and tears them down in order.
 struct EngineServices {
-    EngineServices(const Options& o, const std::string& programPath, bool silent) {
+    EngineServices(const Options& o, const std::string& resources, const std::string& data, bool silent) {
         FileUtils* files = FileUtils::getInstance();
-        files->setResourceRoot(findResourceRoot(programPath));
-        const std::string data = resolveDataDir(o.dataDir);
-        std::error_code ec;
-        fs::create_directories(data, ec);
+        files->setResourceRoot(resources);
         files->setWritablePath(data);
         UserDefault::setInstance(UserDefault::createWithFile(data + "settings.json"));
         uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -84,6 +72,10 @@ struct EngineServices {
     }
 };
 
+// The first screen cannot be shown without its sheets. The sheet cache has already said
+// which one did not load and where it was looked for.
+bool firstScreenLoaded() { return SpriteFrameCache::getInstance()->loadFailures().empty(); }
+
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << text;
@@ -99,25 +91,29 @@ bool saveScreenshot(sdl::SdlWindow& window, const std::string& path, std::ostrea
     return true;
 }
 
-// Runs the script commands; returns false when a command failed.
+// Runs the script commands; a command that cannot be carried out stops the run and is
+// reported with its line. Returns false then.
 bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window, const int* framesLeft, std::ostream& err) {
     for (const ScriptCommand& c : script) {
+        std::string failure;
         switch (c.kind) {
         case ScriptCommand::Kind::Tap: testing::tap({c.x, c.y}); break;
         case ScriptCommand::Kind::TapTag:
-            if (!testing::tapTag(c.text)) err << "glintra: line " << c.line << ": no node at tag path " << c.text << "\n";
+            if (!testing::tapTag(c.text)) failure = "no node at tag path " + c.text;
             break;
         case ScriptCommand::Kind::Wait: testing::advance(c.seconds); break;
         case ScriptCommand::Kind::Screenshot:
-            if (!saveScreenshot(window, c.text, err)) return false;
+            Director::getInstance()->drawScene(window.renderer());
+            if (!window.renderer().saveScreenshot(c.text)) failure = "could not write the screenshot " + c.text;
             break;
         case ScriptCommand::Kind::Dump:
-            if (!writeFile(c.text, testing::dumpRunningScene())) {
-                err << "glintra: could not write the dump " << c.text << "\n";
-                return false;
-            }
+            if (!writeFile(c.text, testing::dumpRunningScene())) failure = "could not write the dump " + c.text;
             break;
         case ScriptCommand::Kind::Quit: return true;
+        }
+        if (!failure.empty()) {
+            err << "glintra: line " << c.line << ": " << failure << "\n";
+            return false;
         }
         if (framesLeft && Director::getInstance()->getTotalFrames() >= uint64_t(*framesLeft)) return true;
     }
@@ -132,17 +128,7 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
     for (;;) {
         input.clear();
         window.pollEvents(&input);
-        for (auto& e : input) {
-            switch (e.kind) {
-            case sdl::InputEvent::TouchBegan: events->touchBegan(e.touchId, e.position); break;
-            case sdl::InputEvent::TouchMoved: events->touchMoved(e.touchId, e.position); break;
-            case sdl::InputEvent::TouchEnded: events->touchEnded(e.touchId, e.position); break;
-            case sdl::InputEvent::TouchCancelled: events->touchCancelled(e.touchId, e.position); break;
-            case sdl::InputEvent::BackKey: events->backKey(); break;
-            case sdl::InputEvent::Quit: return 0;
-            case sdl::InputEvent::Resized: break;
-            }
-        }
+        if (!sdl::deliverInput(input, *events)) return 0;
         d->mainLoop(float(clock.tick()));
         getAudioPlayer()->update();
         window.present();
@@ -170,7 +156,18 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
         script = std::move(parsed.commands);
     }
 
-    EngineServices services(o, programPath, o.headless);
+    const std::string data = resolveDataDir(o.dataDir);
+    if (std::string problem = prepareDataDir(data); !problem.empty()) {
+        err << "glintra: " << problem << "\n";
+        return 2;
+    }
+    const ResourceSearch resources = findResourcesForProgram(programPath);
+    if (resources.root.empty()) {
+        err << "glintra: " << missingResourcesMessage(resources) << "\n";
+        return 1;
+    }
+
+    EngineServices services(o, resources.root, data, o.headless);
     sdl::WindowConfig wc;
     wc.frameWidth = o.frameWidth;
     wc.frameHeight = o.frameHeight;
@@ -188,11 +185,14 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
     if (!o.headless) d->setRenderer(&window->renderer());
 
     std::unique_ptr<engine::Application> app = makeApp(o);
-    app->setCurrentLanguage(languageFromCode(languageCode(o)));
+    app->setCurrentLanguage(languageTypeFromCode(languageCode(o)));
+    SpriteFrameCache::getInstance()->clearLoadFailures();
     app->applicationDidFinishLaunching();
 
     int code = 0;
-    if (o.headless) {
+    if (!firstScreenLoaded()) {
+        code = 1;
+    } else if (o.headless) {
         if (!script.empty()) {
             if (!runScript(script, *window, o.frames ? &*o.frames : nullptr, err)) code = 1;
         } else {

@@ -13,10 +13,9 @@ namespace glintra::desktop {
 
 using AppFactory = std::function<std::unique_ptr<engine::Application>(const Options&)>;
 
-// The Resources folder: $GLINTRA_RESOURCES, next to the program, or in the source tree.
-std::string findResourceRoot(const std::string& programPath);
-
-// Returns the process exit code.
+// Returns the process exit code: 2 for a data folder that is not a folder, 1 when no
+// resource folder is found or a sheet of the first screen does not load (each said in one
+// line on err or stderr), or when a script command cannot be carried out.
 int runGame(const Options& options, const std::string& programPath, const AppFactory& makeApp, std::ostream& err);
 
 }  // namespace glintra::desktop

@@ -1,8 +1,6 @@
 #include "SettingsCommand.h"
 
-#include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +22,18 @@ std::string resolveDataDir(const std::string& option) {
     if (std::filesystem::path abs = std::filesystem::absolute(dir, ec); !ec) dir = abs.string();
     if (dir.back() != '/') dir += '/';
     return dir;
+}
+
+std::string prepareDataDir(const std::string& dir) {
+    namespace fs = std::filesystem;
+    // Without the trailing '/', so that a file of that name is seen as one.
+    fs::path folder = fs::path(dir).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return "the data folder " + dir + " is a file";
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) return "cannot create the data folder " + dir;
+    return "";
 }
 
 namespace {
@@ -56,11 +66,10 @@ bool setValue(UserDefault& s, const Options& o, std::string* why) {
         else if (v == "false" || v == "0") s.setBoolForKey(k, false);
         else { *why = "a bool is true or false"; return false; }
     } else if (o.settingsType == "int") {
-        errno = 0;
-        char* end = nullptr;
-        long long n = std::strtoll(v.c_str(), &end, 10);
-        if (v.empty() || errno || *end || n < INT32_MIN || n > INT32_MAX) { *why = "not a 32-bit whole number"; return false; }
-        s.setIntegerForKey(k, int32_t(n));
+        int32_t n = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (v.empty() || ec != std::errc() || end != v.data() + v.size()) { *why = "not a 32-bit whole number"; return false; }
+        s.setIntegerForKey(k, n);
     } else if (o.settingsType == "double") {
         char* end = nullptr;
         double d = std::strtod(v.c_str(), &end);
@@ -80,8 +89,10 @@ bool setValue(UserDefault& s, const Options& o, std::string* why) {
 
 int runSettingsCommand(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string dir = resolveDataDir(o.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (std::string problem = prepareDataDir(dir); !problem.empty()) {
+        err << "glintra settings: " << problem << "\n";
+        return 2;
+    }
     auto store = UserDefault::createWithFile(dir + "settings.json");
     if (o.settingsAction == "dump") {
         out << store->toJson() << "\n";

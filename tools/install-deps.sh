@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-droid-fallback fonts-wqy-microhei
   python3 python3-pil python3-qrcode zbar-tools sox libsox-fmt-all espeak-ng
   xvfb
+  openjdk-17-jdk-headless
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,7 @@
 #include "platform/LocalizedString.h"
 
+#include <utility>
+
 #include "engine/Application.h"
 #include "engine/FileUtils.h"
 #include "platform/LocalizedStringParser.h"
@@ -7,27 +9,38 @@
 namespace {
 localized::StringTable g_cache;
 
+// The engine's language of each device language the game tells apart.
+constexpr std::pair<localized::DeviceLanguage, engine::LanguageType> kLanguages[] = {
+    {localized::DeviceLanguage::English, engine::LanguageType::ENGLISH},
+    {localized::DeviceLanguage::Chinese, engine::LanguageType::CHINESE},
+    {localized::DeviceLanguage::French, engine::LanguageType::FRENCH},
+    {localized::DeviceLanguage::Italian, engine::LanguageType::ITALIAN},
+    {localized::DeviceLanguage::German, engine::LanguageType::GERMAN},
+    {localized::DeviceLanguage::Spanish, engine::LanguageType::SPANISH},
+    {localized::DeviceLanguage::Dutch, engine::LanguageType::DUTCH},
+    {localized::DeviceLanguage::Russian, engine::LanguageType::RUSSIAN},
+    {localized::DeviceLanguage::Korean, engine::LanguageType::KOREAN},
+    {localized::DeviceLanguage::Japanese, engine::LanguageType::JAPANESE},
+    {localized::DeviceLanguage::Hungarian, engine::LanguageType::HUNGARIAN},
+    {localized::DeviceLanguage::Portuguese, engine::LanguageType::PORTUGUESE},
+    {localized::DeviceLanguage::Arabic, engine::LanguageType::ARABIC},
+};
+
 localized::DeviceLanguage deviceLanguage() {
-    using engine::LanguageType;
-    using localized::DeviceLanguage;
     engine::Application* app = engine::Application::getInstance();
-    switch (app ? app->getCurrentLanguage() : LanguageType::ENGLISH) {
-    case LanguageType::CHINESE: return DeviceLanguage::Chinese;
-    case LanguageType::FRENCH: return DeviceLanguage::French;
-    case LanguageType::ITALIAN: return DeviceLanguage::Italian;
-    case LanguageType::GERMAN: return DeviceLanguage::German;
-    case LanguageType::SPANISH: return DeviceLanguage::Spanish;
-    case LanguageType::DUTCH: return DeviceLanguage::Dutch;
-    case LanguageType::RUSSIAN: return DeviceLanguage::Russian;
-    case LanguageType::KOREAN: return DeviceLanguage::Korean;
-    case LanguageType::JAPANESE: return DeviceLanguage::Japanese;
-    case LanguageType::HUNGARIAN: return DeviceLanguage::Hungarian;
-    case LanguageType::PORTUGUESE: return DeviceLanguage::Portuguese;
-    case LanguageType::ARABIC: return DeviceLanguage::Arabic;
-    default: return DeviceLanguage::English;
-    }
+    const engine::LanguageType current = app ? app->getCurrentLanguage() : engine::LanguageType::ENGLISH;
+    for (const auto& [device, type] : kLanguages)
+        if (type == current) return device;
+    return localized::DeviceLanguage::English;
 }
 }  // namespace
+
+engine::LanguageType languageTypeFromCode(std::string_view code) {
+    const localized::DeviceLanguage device = localized::languageFromCode(code);
+    for (const auto& [d, type] : kLanguages)
+        if (d == device) return type;
+    return engine::LanguageType::OTHER;
+}
 
 std::string currentStringsFileName() { return localized::stringsFileForLanguage(deviceLanguage()); }
 

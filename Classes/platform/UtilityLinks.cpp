@@ -23,7 +23,8 @@ bool isWebAddress(const std::string& url) {
 }
 
 bool rateThisApp() {
-    bool opened = getBoolFromStaticMethodAtJNI(kJavaUtilityClass, "rateApp", "()Z");
+    // Unlike the other answers, a missing rateApp opened nothing, so it counts as false.
+    const bool opened = bridge::callBoolMethod(kJavaUtilityClass, "rateApp", "()Z").value_or(false);
     if (opened) return true;
     engine::Director* d = engine::Director::getInstance();
     engine::Scene* scene = d->getRunningScene();

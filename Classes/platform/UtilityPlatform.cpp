@@ -19,8 +19,12 @@ std::string getAppVersion() {
 std::string getChannel() { return getStringFromStaticMethodAtJNI(kJavaUtilityClass, "getChannel", "()Ljava/lang/String;"); }
 
 std::string getWritablePath() {
-    // On a phone this is the application's fixed files folder; the engine knows it.
-    return engine::FileUtils::getInstance()->getWritablePath();
+    // On a phone the Java side reports the application's files folder; a side that cannot
+    // answer leaves it to the engine's own writable folder.
+    std::string dir = getStringFromStaticMethodAtJNI(kJavaUtilityClass, "getWritablePath", "()Ljava/lang/String;");
+    if (dir.empty()) return engine::FileUtils::getInstance()->getWritablePath();
+    if (dir.back() != '/') dir += '/';
+    return dir;
 }
 
 bool isNetworkConnection() { return getBoolFromStaticMethodAtJNI(kJavaUtilityClass, "isNetworkConnected", "()Z"); }

@@ -23,22 +23,4 @@ PlatformServices& Application::services() {
 
 void Application::setServices(std::unique_ptr<PlatformServices> s) { g_services = std::move(s); }
 
-LanguageType languageFromCode(const std::string& code) {
-    std::string c = code.substr(0, 2);
-    if (c == "en") return LanguageType::ENGLISH;
-    if (c == "zh") return LanguageType::CHINESE;
-    if (c == "fr") return LanguageType::FRENCH;
-    if (c == "it") return LanguageType::ITALIAN;
-    if (c == "de") return LanguageType::GERMAN;
-    if (c == "es") return LanguageType::SPANISH;
-    if (c == "nl") return LanguageType::DUTCH;
-    if (c == "ru") return LanguageType::RUSSIAN;
-    if (c == "ko") return LanguageType::KOREAN;
-    if (c == "ja") return LanguageType::JAPANESE;
-    if (c == "hu") return LanguageType::HUNGARIAN;
-    if (c == "pt") return LanguageType::PORTUGUESE;
-    if (c == "ar") return LanguageType::ARABIC;
-    return LanguageType::OTHER;
-}
-
 }  // namespace engine

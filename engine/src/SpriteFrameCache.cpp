@@ -1,6 +1,7 @@
 #include "engine/SpriteFrameCache.h"
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/TextureCache.h"
 
@@ -12,6 +13,17 @@ SpriteFrameCache* g_cache = nullptr;
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// "in ROOT (search paths a/, b/)": where a missing name was looked for.
+std::string whereLooked() {
+    FileUtils* files = FileUtils::getInstance();
+    std::string s = "in " + files->getResourceRoot();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    if (paths.empty()) return s;
+    s += " (search paths ";
+    for (size_t i = 0; i < paths.size(); ++i) s += (i ? ", " : "") + paths[i];
+    return s + ")";
 }
 }  // namespace
 
@@ -32,11 +44,11 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
     if (isSpriteFramesWithFileLoaded(plist)) return true;
     const std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (plistPath.empty()) return false;
+    if (plistPath.empty()) return fail(plist, "not found " + whereLooked());
     PlistValue root = loadPlistFile(plistPath);
-    if (!root.isDict()) return false;
+    if (!root.isDict()) return fail(plist, plistPath + " is not a readable plist");
     const PlistValue& frames = root["frames"];
-    if (!frames.isDict()) return false;
+    if (!frames.isDict()) return fail(plist, plistPath + " has no frames");
 
     std::string texPath;
     if (!textureFile.empty()) {
@@ -50,8 +62,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         std::string guess = plistPath.substr(0, plistPath.rfind('.')) + ".png";
         texPath = FileUtils::getInstance()->fullPathForFilename(guess);
     }
-    RefPtr<Texture2D> texture = texPath.empty() ? nullptr : TextureCache::getInstance()->addImage(texPath);
-    if (!texture) return false;
+    if (texPath.empty()) {
+        const std::string texName = textureFile.empty() ? "its texture" : "its texture " + textureFile;
+        return fail(plist, texName + " is not found " + whereLooked());
+    }
+    RefPtr<Texture2D> texture = TextureCache::getInstance()->addImage(texPath);
+    if (!texture) return fail(plist, "its texture " + texPath + " does not load");
 
     auto& owned = _framesByPlist[plist];
     const auto& names = frames.keys();
@@ -95,6 +111,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         owned[names[i]] = frame;
     }
     return true;
+}
+
+bool SpriteFrameCache::fail(const std::string& plist, std::string reason) {
+    if (_reported.insert(plist).second)
+        logError("sprite sheet", "\"%s\" did not load: %s", plist.c_str(), reason.c_str());
+    _failures.push_back({plist, std::move(reason)});
+    return false;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {

@@ -2,18 +2,15 @@
 // settled board saves, and that a run started again on the same data shows the same game.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
+#include "GlintraProgram.h"
 #include "app/SettingsKeys.h"
 #include "classic/ClassicBoard.h"
 #include "classic/SavedBoard.h"
@@ -21,33 +18,9 @@
 
 namespace fs = std::filesystem;
 using classic::ClassicBoard;
+using namespace glintra::testsupport;
 
 namespace {
-
-std::string binary() {
-    const char* b = std::getenv("GLINTRA_BINARY");
-    return b ? b : GLINTRA_BINARY_PATH;
-}
-
-std::string run(const std::string& args, int* code = nullptr) {
-    std::string cmd = binary() + " " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = pclose(p);
-    if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 struct Star {
     float x, y;
@@ -108,16 +81,12 @@ struct Grid {
 };
 
 int intSetting(const std::string& dir, const char* key) {
-    std::string out = run("settings --data-dir " + dir + " get " + key);
-    return out.rfind("int ", 0) == 0 ? std::stoi(out.substr(4)) : 0;
+    const std::string v = settingValue(dir, key);
+    return v.empty() ? 0 : std::stoi(v);
 }
 
 std::optional<ClassicBoard> savedBoard(const std::string& dir) {
-    std::string out = run("settings --data-dir " + dir + " get " + settings::kLevelStarStatusAtClassicKey);
-    if (out.rfind("bytes ", 0) != 0) return std::nullopt;
-    std::string b64 = out.substr(6);
-    while (!b64.empty() && (b64.back() == '\n' || b64.back() == '\r')) b64.pop_back();
-    auto bytes = engine::base64Decode(b64);
+    auto bytes = engine::base64Decode(settingValue(dir, settings::kLevelStarStatusAtClassicKey));
     if (!bytes) return std::nullopt;
     return classic::decodeSavedBoard(*bytes);
 }
@@ -125,17 +94,14 @@ std::optional<ClassicBoard> savedBoard(const std::string& dir) {
 }  // namespace
 
 TEST(ClassicRun, APopIsScoredAndSavedAndARestartShowsTheSameGame) {
-    const fs::path dir = fs::temp_directory_path() / ("glintra-classic-run-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempDir temp("classic-run");
+    const fs::path& dir = temp.path();
     const std::string data = "--data-dir " + dir.string();
-    ASSERT_NE(run("settings " + data + " set kClassicClickModeKey int 1").find(""), std::string::npos);
+    ASSERT_EQ(runGlintra("settings " + data + " set kClassicClickModeKey int 1").code, 0);
 
     // First run: the new board falls in, settles and is saved.
     std::ofstream(dir / "a.txt") << "wait 5\ndump " << (dir / "a.json").string() << "\n";
-    int code = -1;
-    run("--headless --start classic --seed 11 " + data + " --script " + (dir / "a.txt").string(), &code);
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(runGlintra("--headless --start classic --seed 11 " + data + " --script " + (dir / "a.txt").string()).code, 0);
     std::vector<Star> first = starsOf(dir / "a.json");
     ASSERT_EQ(first.size(), 100u);
     const Grid grid = Grid::from(first);
@@ -158,8 +124,7 @@ TEST(ClassicRun, APopIsScoredAndSavedAndARestartShowsTheSameGame) {
     std::ofstream(dir / "b.txt") << "wait 5\ndump " << (dir / "b.json").string() << "\ntap " << grid.xs[size_t(best[0].column)]
                                  << " " << grid.ys[size_t(best[0].row)] << "\nwait 6\ndump " << (dir / "c.json").string()
                                  << "\n";
-    run("--headless --start classic --seed 99 " + data + " --script " + (dir / "b.txt").string(), &code);
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(runGlintra("--headless --start classic --seed 99 " + data + " --script " + (dir / "b.txt").string()).code, 0);
     EXPECT_EQ(grid.board(starsOf(dir / "b.json")), board) << "the saved board comes back, not a new one";
     EXPECT_EQ(intSetting(dir.string(), settings::kCurrentLevelScoreAtClassicKey), 5 * n * n);
 
@@ -174,18 +139,19 @@ TEST(ClassicRun, APopIsScoredAndSavedAndARestartShowsTheSameGame) {
 
     // A third run shows the board and the score where the second one left them.
     std::ofstream(dir / "d.txt") << "wait 5\ndump " << (dir / "d.json").string() << "\n";
-    run("--headless --start classic --seed 5 " + data + " --script " + (dir / "d.txt").string(), &code);
+    EXPECT_EQ(runGlintra("--headless --start classic --seed 5 " + data + " --script " + (dir / "d.txt").string()).code, 0);
     EXPECT_EQ(grid.board(starsOf(dir / "d.json")), after);
     EXPECT_EQ(intSetting(dir.string(), settings::kCurrentLevelScoreAtClassicKey), 5 * n * n);
-    fs::remove_all(dir);
 }
 
+// --lang takes the codes a user knows and the strings files' own names alike.
 TEST(ClassicRun, TheMenuSpeaksTheChosenLanguage) {
-    const fs::path dir = fs::temp_directory_path() / ("glintra-lang-run-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const TempDir temp("lang-run");
+    const fs::path& dir = temp.path();
     struct Case { const char* lang; const char* file; };
     for (const Case& c : {Case{"fr", "Localized_fr"}, Case{"zh", "Localized_zh"}, Case{"de", "Localized_ge"},
-                          Case{"nl", "Localized_en"}}) {
+                          Case{"ge", "Localized_ge"}, Case{"es", "Localized_sp"}, Case{"sp", "Localized_sp"},
+                          Case{"ja", "Localized_jp"}, Case{"jp", "Localized_jp"}, Case{"nl", "Localized_en"}}) {
         // The Classic button's text as the strings file of that language has it.
         std::string strings = readFile(fs::path(GLINTRA_SOURCE_DIR) / "Resources/normal" / c.file);
         size_t at = strings.find("\"ClassicMenuText\" = \"");
@@ -193,11 +159,8 @@ TEST(ClassicRun, TheMenuSpeaksTheChosenLanguage) {
         at += std::string("\"ClassicMenuText\" = \"").size();
         const std::string text = strings.substr(at, strings.find('"', at) - at);
         std::ofstream(dir / "s.txt") << "wait 1\ndump " << (dir / "m.json").string() << "\n";
-        int code = -1;
-        run(std::string("--headless --lang ") + c.lang + " --data-dir " + (dir / c.lang).string() + " --script " +
-                (dir / "s.txt").string(), &code);
-        ASSERT_EQ(code, 0);
+        ASSERT_EQ(runGlintra(std::string("--headless --lang ") + c.lang + " --data-dir " + (dir / c.lang).string() +
+                             " --script " + (dir / "s.txt").string()).code, 0);
         EXPECT_NE(readFile(dir / "m.json").find("\"text\": \"" + text + "\""), std::string::npos) << c.lang << " " << text;
     }
-    fs::remove_all(dir);
 }

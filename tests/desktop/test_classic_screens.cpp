@@ -3,43 +3,24 @@
 // pieces on the screen and its texts clear of each other.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "GlintraProgram.h"
 #include "LevelEndBoard.h"
 #include "app/SettingsKeys.h"
 #include "classic/SavedBoard.h"
 #include "engine/Base64.h"
 
 namespace fs = std::filesystem;
+using namespace glintra::testsupport;
 
 namespace {
-
-std::string binary() {
-    const char* b = std::getenv("GLINTRA_BINARY");
-    return b && *b ? b : GLINTRA_BINARY_PATH;
-}
-
-int run(const std::string& args) {
-    const std::string cmd = binary() + " " + args + " > /dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 // A node of a dump with its box on the screen. Sprites, labels and buttons are centred on
 // their position; the dump carries no scale, so the box is the unscaled content.
@@ -156,7 +137,7 @@ protected:
     }
 
     void set(const fs::path& data, const std::string& key, const std::string& type, const std::string& value) {
-        EXPECT_EQ(run("settings --data-dir " + data.string() + " set " + key + " " + type + " " + value), 0) << key;
+        EXPECT_EQ(runGlintra("settings --data-dir " + data.string() + " set " + key + " " + type + " " + value).code, 0) << key;
     }
 
     // An empty data folder of that name.
@@ -183,9 +164,9 @@ protected:
     // Runs the script in the data folder at this frame size; dumps land in the folder.
     void play(const fs::path& data, const std::string& start, const std::string& script) {
         std::ofstream(data / "script.txt") << script << "quit\n";
-        EXPECT_EQ(run("--headless --seed 7 --frame-size " + GetParam().name() + " --start " + start + " --data-dir " +
-                      data.string() + " --script " + (data / "script.txt").string()),
-                  0);
+        const ProgramRun run = runGlintra("--headless --seed 7 --frame-size " + GetParam().name() + " --start " + start +
+                                          " --data-dir " + data.string() + " --script " + (data / "script.txt").string());
+        EXPECT_EQ(run.code, 0) << run.out;
     }
 
     Screen screen(const fs::path& dump) {

@@ -1,57 +1,21 @@
 // The glintra program's command line, scripts and settings command, and a headless run
 // that writes a screenshot.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "CommandLine.h"
+#include "DesktopPlatform.h"
+#include "GlintraProgram.h"
 #include "Script.h"
 #include "engine/Image.h"
 
 using namespace glintra::desktop;
+using namespace glintra::testsupport;
 namespace fs = std::filesystem;
-
-namespace {
-
-struct ProgramRun {
-    int code;
-    std::string out;
-};
-
-std::string binary() {
-    const char* b = std::getenv("GLINTRA_BINARY");
-    return b ? b : GLINTRA_BINARY_PATH;
-}
-
-// Runs the program with the shell-free argument list joined for popen; arguments here
-// are simple words and temporary paths.
-ProgramRun runGlintra(const std::string& args) {
-    std::string cmd = binary() + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ProgramRun r{-1, ""};
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-fs::path tempDir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("glintra-cli-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
-}  // namespace
 
 TEST(CommandLine, ParsesEveryOption) {
     ParseResult r = parseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--lang", "fr",
@@ -72,13 +36,34 @@ TEST(CommandLine, ParsesEveryOption) {
 TEST(CommandLine, RejectsBadInputWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frame-size", "768"}, {"--frame-size", "0x10"}, {"--frame-size", "axb"},
-        {"--seed", "-1"}, {"--frames", "0"}, {"--start", "shop"}, {"--script"},
+        {"--seed", "-1"}, {"--seed", " -1"}, {"--seed", "+1"}, {"--seed", "1 "}, {"--seed", "0x10"},
+        {"--seed", "18446744073709551616"}, {"--frames", " 5"}, {"--frames", "5\n"}, {"--frame-size", "4097x100"},
+        {"--frame-size", "100x16384"}, {"--frame-size", " 100x100"}, {"--frame-size", "100x+100"},
+        {"--frames", "0"}, {"--start", "shop"}, {"--script"},
         {"settings", "set", "k", "float", "1"}, {"settings", "get"}, {"settings"}};
     for (auto& args : bad) {
         ParseResult r = parseCommandLine(args);
         EXPECT_FALSE(r.ok) << args[0];
         EXPECT_FALSE(r.error.empty());
     }
+}
+
+TEST(CommandLine, NumbersAreDigitsUpToTheirLimits) {
+    ParseResult r = parseCommandLine({"--seed", "18446744073709551615", "--frame-size", "4096x4096", "--frames", "007"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(*r.options.seed, 18446744073709551615u);
+    EXPECT_EQ(r.options.frameWidth, kMaxFrameSide);
+    EXPECT_EQ(*r.options.frames, 7);
+    EXPECT_NE(parseCommandLine({"--frame-size", "5000x10"}).error.find("4096"), std::string::npos);
+}
+
+// The platform version goes into the configuration request's address as it is.
+TEST(DesktopPlatform, ThePlatformVersionHasNoBlanks) {
+    EXPECT_EQ(platformVersionText("Linux", "6.1.0-18-amd64"), "Linux-6.1.0-18-amd64");
+    EXPECT_EQ(platformVersionText("My OS", "1.0 (beta)&x=1"), "My_OS-1.0__beta__x_1");
+    const std::string real = DesktopPlatform().platformVersion();
+    EXPECT_FALSE(real.empty());
+    EXPECT_EQ(real.find_first_of(" \t\n&?#%"), std::string::npos) << real;
 }
 
 TEST(Script, ParsesCommandsAndReportsTheBadLine) {
@@ -101,7 +86,7 @@ TEST(Script, ParsesCommandsAndReportsTheBadLine) {
 }
 
 TEST(GlintraProgram, BadCommandLinesExitWithCodeTwo) {
-    fs::path d = tempDir("bad");
+    TempDir d("cli-bad");
     std::ofstream(d / "bad.txt") << "wait 1\nfly away\n";
     EXPECT_EQ(runGlintra("--bogus").code, 2);
     EXPECT_EQ(runGlintra("--frame-size 12").code, 2);
@@ -110,12 +95,43 @@ TEST(GlintraProgram, BadCommandLinesExitWithCodeTwo) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
     EXPECT_EQ(runGlintra("--version").code, 0);
-    fs::remove_all(d);
+}
+
+// A script command that cannot be carried out stops the run with status 1 and its line.
+TEST(GlintraProgram, AScriptCommandThatFailsStopsTheRunWithItsLine) {
+    TempDir d("cli-fail");
+    const struct { std::string script, said; } cases[] = {
+        {"wait 0.5\ntap-tag 424242\nquit\n", "line 2: no node at tag path 424242"},
+        {"wait 0.1\n\ndump " + (d / "no/such/folder/x.json").string() + "\n", "line 3: could not write the dump"},
+        {"screenshot " + (d / "no/such/folder/x.png").string() + "\n", "line 1: could not write the screenshot"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(d / "s.txt") << c.script;
+        ProgramRun r = runGlintra("--headless --data-dir " + (d / "data").string() + " --script " + (d / "s.txt").string());
+        EXPECT_EQ(r.code, 1) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    }
+    std::ofstream(d / "ok.txt") << "wait 0.5\ntap-tag 1000\nquit\n";  // the main layer exists
+    EXPECT_EQ(runGlintra("--headless --data-dir " + (d / "data").string() + " --script " + (d / "ok.txt").string()).code, 0);
+}
+
+// A data folder that is a file is refused before anything runs, by the game and by the
+// settings command.
+TEST(GlintraProgram, ADataFolderThatIsAFileIsRefused) {
+    TempDir d("cli-datafile");
+    std::ofstream(d / "file") << "x";
+    for (const std::string& args : {"--headless --frames 1 --data-dir " + (d / "file").string(),
+                                    "settings --data-dir " + (d / "file").string() + " dump",
+                                    "--headless --frames 1 --data-dir " + (d / "file/below").string()}) {
+        ProgramRun r = runGlintra(args);
+        EXPECT_EQ(r.code, 2) << args << r.out;
+        EXPECT_NE(r.out.find("data folder"), std::string::npos) << r.out;
+    }
 }
 
 TEST(GlintraProgram, SettingsRoundTripEveryType) {
-    fs::path d = tempDir("settings");
-    const std::string dir = "--data-dir " + d.string();
+    TempDir d("cli-settings");
+    const std::string dir = "--data-dir " + d.str();
     struct Case { std::string key, type, value, shown; };
     const std::vector<Case> cases = {{"kB", "bool", "true", "bool true"},
                                      {"kI", "int", "-2147483648", "int -2147483648"},
@@ -130,16 +146,17 @@ TEST(GlintraProgram, SettingsRoundTripEveryType) {
     }
     EXPECT_EQ(runGlintra("settings " + dir + " get kMissing").code, 1);
     EXPECT_EQ(runGlintra("settings " + dir + " set kI int 99999999999").code, 2);
+    for (const char* notDigits : {" 5", "5 ", "+5", "0x5"})
+        EXPECT_EQ(runGlintra({"settings", "--data-dir", d.str(), "set", "kI", "int", notDigits}).code, 2) << notDigits;
     EXPECT_EQ(runGlintra("settings " + dir + " set kY bytes @@@").code, 2);
     ProgramRun dump = runGlintra("settings " + dir + " dump");
     EXPECT_NE(dump.out.find("\"kY\""), std::string::npos);
-    fs::remove_all(d);
 }
 
 TEST(GlintraProgram, HeadlessRunWritesAScreenshotOfTheFirstScene) {
-    fs::path d = tempDir("shot");
+    TempDir d("cli-shot");
     const fs::path png = d / "out.png";
-    ProgramRun r = runGlintra("--headless --seed 5 --frames 120 --data-dir " + d.string() + " --screenshot " + png.string());
+    ProgramRun r = runGlintra("--headless --seed 5 --frames 120 --data-dir " + d.str() + " --screenshot " + png.string());
     ASSERT_EQ(r.code, 0) << r.out;
     engine::Image img;
     ASSERT_TRUE(engine::Image::loadFile(png.string(), &img));
@@ -161,5 +178,4 @@ TEST(GlintraProgram, HeadlessRunWritesAScreenshotOfTheFirstScene) {
     const size_t samples = size_t(img.width / 4) * size_t(img.height / 4);
     EXPECT_GT(lit, samples / 4);
     EXPECT_GT(distinct, samples / 10);
-    fs::remove_all(d);
 }

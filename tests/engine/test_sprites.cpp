@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "testing/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -54,6 +55,41 @@ protected:
 TEST_F(SpriteTest, MissingFrameGivesNoSprite) {
     EXPECT_EQ(Sprite::createWithSpriteFrameName("Nowhere.png"), nullptr);
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("missing.plist"));
+}
+
+// A sheet that does not load says why, once however often it is asked for, and
+// stays in the failure list that the program checks before showing its first screen.
+TEST_F(SpriteTest, ASheetThatDoesNotLoadIsReportedOnceWithItsReason) {
+    std::ofstream(dir / "lost.plist") << sheetPlist("lost.png", {{"X.png", "{{0,0},{10,10}}"}});
+    std::ofstream(dir / "cut.plist") << sheetPlist("cut.png", {{"X.png", "{{0,0},{10,10}}"}});
+    std::ofstream(dir / "cut.png") << std::ifstream(dir / "a.png").rdbuf();
+    fs::resize_file(dir / "cut.png", 40);
+    std::ofstream(dir / "junk.plist") << "<plist><dict><key>frames</key>";
+    auto* cache = SpriteFrameCache::getInstance();
+    cache->clearLoadFailures();
+    engine::testing::LogCapture log;
+    for (int round = 0; round < 2; ++round)
+        for (const char* sheet : {"missing.plist", "lost.plist", "cut.plist", "junk.plist"})
+            EXPECT_FALSE(cache->addSpriteFramesWithFile(sheet)) << sheet;
+    EXPECT_TRUE(cache->addSpriteFramesWithFile("a.plist"));
+    std::string said;
+    for (const std::string& line : log.lines()) said += line + "\n";
+
+    const struct { const char* sheet; const char* reason; } cases[] = {
+        {"missing.plist", "not found in "}, {"lost.plist", "texture is not found in "},
+        {"cut.plist", "cut.png does not load"}, {"junk.plist", "not a readable plist"}};
+    for (const auto& c : cases) {
+        const std::string line = std::string("sprite sheet: \"") + c.sheet + "\" did not load: ";
+        const size_t at = said.find(line);
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "reported twice: " << said;
+        EXPECT_NE(said.substr(at, said.find('\n', at) - at).find(c.reason), std::string::npos) << said;
+    }
+    EXPECT_NE(said.find(dir.string()), std::string::npos) << "names where it looked: " << said;
+    ASSERT_EQ(cache->loadFailures().size(), 8u);
+    EXPECT_EQ(cache->loadFailures()[0].plist, "missing.plist");
+    cache->clearLoadFailures();
+    EXPECT_TRUE(cache->loadFailures().empty());
 }
 
 TEST_F(SpriteTest, FramesMapToTheirRegionOfTheTexture) {

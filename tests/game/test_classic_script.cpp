@@ -2,46 +2,23 @@
 // gives the board the rules give, the same way every time.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "GlintraProgram.h"
 #include "classic/ClassicBoard.h"
 
 using namespace classic;
 namespace fs = std::filesystem;
+using namespace glintra::testsupport;
 
 namespace {
-
-std::string binary() {
-    if (const char* b = std::getenv("GLINTRA_BINARY"); b && *b) return b;
-#ifdef GLINTRA_BINARY_PATH
-    return GLINTRA_BINARY_PATH;
-#else
-    return "glintra";
-#endif
-}
-
-int run(const std::string& args) {
-    const std::string cmd = binary() + " " + args + " > /dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 struct DumpedStar {
     std::string frame;
@@ -117,11 +94,11 @@ protected:
     fs::path runScript(const std::string& name, const std::string& script) {
         const fs::path data = root / name;
         fs::create_directories(data);
-        EXPECT_EQ(run("settings --data-dir " + data.string() + " set kClassicClickModeKey int 1"), 0);
+        EXPECT_EQ(runGlintra("settings --data-dir " + data.string() + " set kClassicClickModeKey int 1").code, 0);
         std::ofstream(data / "script.txt") << script;
-        EXPECT_EQ(run("--headless --start classic --seed 7 --data-dir " + data.string() + " --script " +
-                      (data / "script.txt").string()),
-                  0);
+        const ProgramRun run = runGlintra("--headless --start classic --seed 7 --data-dir " + data.string() + " --script " +
+                                          (data / "script.txt").string());
+        EXPECT_EQ(run.code, 0) << run.out;
         return data;
     }
 
@@ -135,7 +112,7 @@ TEST_F(ClassicScriptTest, TapOnASeededBoardGivesTheBoardOfTheRulesEveryTime) {
     const fs::path first = runScript("first", "wait 5\ndump " + (root / "first.json").string() + "\n");
     const std::string firstDump = readFile(root / "first.json");
     const Dump before = parseDump(firstDump);
-    ASSERT_EQ(before.stars.size(), 100u) << "no Classic board in " << binary();
+    ASSERT_EQ(before.stars.size(), 100u) << "no Classic board in " << glintraBinary();
     ASSERT_GT(before.bottomBarHeight, 0);
     int misplaced = 0;
     const ClassicBoard board = boardOf(before, &misplaced);

@@ -11,9 +11,6 @@ enum class LanguageType { ENGLISH, CHINESE, FRENCH, ITALIAN, GERMAN, SPANISH, DU
 
 enum class Platform { Android, iPad, Desktop };
 
-// Two-letter code ("en", "zh", "fr", ...) to the language, OTHER when unknown.
-LanguageType languageFromCode(const std::string& code);
-
 // The answers of the host platform. Defaults suit a test run with a network.
 class PlatformServices {
 public:

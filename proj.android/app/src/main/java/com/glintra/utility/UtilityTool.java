@@ -14,7 +14,7 @@ import android.os.Build;
 
 /**
  * The Java side of the game's bridge. The native game library calls these static methods
- * without arguments through JNI; each one answers from the running activity.
+ * without arguments through JNI, from its own thread; each one answers from the running activity.
  */
 public final class UtilityTool {
     private static Activity sActivity;
@@ -55,6 +55,13 @@ public final class UtilityTool {
         } catch (PackageManager.NameNotFoundException e) {
             return "";
         }
+    }
+
+    /** "()Ljava/lang/String;" The application's files folder, where the game keeps its settings and pictures. */
+    public static String getWritablePath() {
+        Context c = sActivity;
+        if (c == null) return "";
+        return c.getFilesDir().getAbsolutePath() + "/";
     }
 
     /** "()Z" True while a network is available. */
