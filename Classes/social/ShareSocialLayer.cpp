@@ -22,7 +22,7 @@
 #include "social/SocialBridge.h"
 #include "sound/GameSoundManager.h"
 #include "ui/UtilityDialogs.h"
-#include "umshare/ShareService.h"
+#include "share/ShareService.h"
 
 using namespace engine;
 
@@ -66,11 +66,6 @@ std::string getShareUrl(ShareToSocialTypes type, int number) {
     if (UtilityTool::isWeChatNumber(number)) return storeText(settings::kWeixinShareUrlKey);
     return storeText(type == kShareTypeAppForBonus ? settings::kShareAppUrlToGetPropsKey
                                                    : settings::kShareSocialUrlToSocialKey);
-}
-
-umshare::ShareCredentials shareCredentials() {
-    return {build_config::kShareAppKey,      build_config::kShareQQAppId,       build_config::kShareQQAppKey,
-            build_config::kShareWeChatAppId, build_config::kShareWeChatSecret, build_config::kShareSinaRedirectUrl};
 }
 
 }  // namespace
@@ -230,28 +225,37 @@ void ShareSocialLayer::socialShare(int index, int mediaKind, ShareToSocialTypes 
                                    ResultCallback callback, bool fullText) {
     const int number = UtilityTool::getUMPlatformID(index);
     if (number < 0) return;
-    // 1.
-    umshare::ShareService* service = umshare::shareService();
-    service->setCredentials(shareCredentials());
-    service->setPlatforms({0, 4, 3, 1, 2});
-    umshare::ShareContent content;
-    content.platform = number;
-    content.mediaKind = mediaKind;
-    content.imagePath = picturePath;
-    content.link = getShareUrl(type, number);
+    // 1. The keys come from the build; nothing logs or shows them.
+    share::ShareService& service = share::getShareService();
+    service.createService(build_config::kShareAppKey);
+    service.setSsoRedirectUrl(number, build_config::kShareSinaRedirectUrl);
+    service.setQQAppIdAndKey(build_config::kShareQQAppId, build_config::kShareQQAppKey);
+    service.setWeChatAppIdAndSecret(build_config::kShareWeChatAppId, build_config::kShareWeChatSecret);
+    const std::string link = getShareUrl(type, number);
+    service.setTargetUrl(link);
+    service.setPlatforms({0, 4, 3, 1, 2});
+    share::ShareRequest request;
+    request.platform = number;
+    request.mediaKind = mediaKind;
+    request.imagePath = picturePath;
+    request.url = link;
     // 2.
-    content.text = type == kShareTypeAppForBonus || type == kShareTypeAppForDiamond ? getShareContents(type)
+    request.text = type == kShareTypeAppForBonus || type == kShareTypeAppForDiamond ? getShareContents(type)
                                                                                    : _shareSocialContents;
     // 3.
     const bool weChat = UtilityTool::isWeChatNumber(number);
-    if (UtilityTool::appendsLinkToText(number)) content.text += " " + content.link;
-    if (weChat) content.text = storeText(settings::kWeixinShareAppDescriptionKey);
+    if (UtilityTool::appendsLinkToText(number)) request.text += " " + link;
+    if (weChat) request.text = storeText(settings::kWeixinShareAppDescriptionKey);
     // 4.
-    content.title = weChat ? content.text : getShareTitle(type, number);
+    request.title = weChat ? request.text : getShareTitle(type, number);
     // 5. The chat app gets the picture alone from the share panel.
-    if (weChat && mediaKind == 2 && !fullText) content.title.clear(), content.text.clear(), content.link.clear();
-    service->directShare(content, callback ? umshare::ShareResultCallback(std::move(callback)) : umshare::ShareResultCallback(
-                                                                                                   [](int, int, const std::string&) {}));
+    if (weChat && mediaKind == 2 && !fullText) {
+        request.title.clear();
+        request.text.clear();
+        request.url.clear();
+    }
+    service.directShare(request, callback ? share::ShareResultCallback(std::move(callback))
+                                          : share::ShareResultCallback([](int, int, const std::string&) {}));
 }
 
 void ShareSocialLayer::menuTouchBeginHandle(int) { GameSoundManager::getInstance()->playEffectEx("ButtonSound.caf.OGG"); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/BuildConfig.h"
 #include "app/CoinCodec.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityWallet.h"
@@ -24,8 +25,8 @@
 #include "social/ShareSocialLayer.h"
 #include "ui/TextFormat.h"
 #include "ui/UtilityDialogs.h"
-#include "umshare/LocalShareService.h"
-#include "umshare/ScriptedShareService.h"
+#include "share/LocalShareService.h"
+#include "share/ScriptedShareService.h"
 
 using namespace engine;
 namespace th = engine::testing;
@@ -48,8 +49,9 @@ class ShareTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        share = std::make_unique<umshare::ScopedShareService>(std::make_unique<umshare::ScriptedShareService>());
-        service = static_cast<umshare::ScriptedShareService*>(share->get());
+        auto scripted = std::make_unique<share::ScriptedShareService>();
+        service = scripted.get();
+        share::setShareService(std::move(scripted));
         start();
         screen = Layer::create();
         RefPtr<Scene> scene = Scene::create();
@@ -68,7 +70,7 @@ protected:
         if (surface) SDL_FreeSurface(surface);
         screen.reset();
         GameTest::TearDown();
-        share.reset();
+        share::setShareService(nullptr);
     }
     // Pictures drawn from now on have pixels.
     void drawWithPixels() {
@@ -95,8 +97,7 @@ protected:
     }
     int golden() { return UtilityTool::readCoinsCount(settings::kGoldenCoinsCountKey); }
 
-    std::unique_ptr<umshare::ScopedShareService> share;
-    umshare::ScriptedShareService* service = nullptr;
+    share::ScriptedShareService* service = nullptr;
     RefPtr<Layer> screen;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
@@ -166,15 +167,16 @@ TEST_F(ShareTest, TheChatAppGetsThePictureAloneFromThePanel) {
     th::advance(0.3f);
     tapNetwork(layer, 7);
     ASSERT_EQ(service->shares.size(), 1u);
-    const umshare::ShareContent& s = service->shares[0];
+    const share::ShareRequest& s = service->shares[0];
     EXPECT_EQ(s.platform, 2);
     EXPECT_EQ(s.imagePath, (dataDir / "ShareScoreImage.jpg").string());
-    EXPECT_TRUE(s.title.empty() && s.text.empty() && s.link.empty());
+    EXPECT_TRUE(s.title.empty() && s.text.empty() && s.url.empty());
     tapNetwork(layer, 3);
     ASSERT_EQ(service->shares.size(), 2u);
     EXPECT_EQ(service->shares[1].text, "I scored 1234 in Classic https://www.glintra.app/");
     // The credentials come from the build, never from the text of a share.
-    EXPECT_EQ(service->credentialsSeen[1].sinaRedirectUrl, build_config::kShareSinaRedirectUrl);
+    EXPECT_EQ(service->ssoRedirects.back(), std::make_pair(11, std::string(build_config::kShareSinaRedirectUrl)));
+    EXPECT_EQ(service->platforms, (std::vector<int>{0, 4, 3, 1, 2}));
 }
 
 TEST_F(ShareTest, ASecondFacebookShareWaitsForTheFirstOnesResult) {
@@ -240,7 +242,7 @@ TEST_F(ShareTest, TheDailyBonusPaysOncePerDayWithItsMarkInTheGrantsFlush) {
 }
 
 TEST_F(ShareTest, TheLocalServiceWritesThePictureIntoTheDataFolder) {
-    umshare::ScopedShareService local(std::make_unique<umshare::LocalShareService>());
+    share::setShareService(std::make_unique<share::LocalShareService>());
     ShareSocialLayer* layer = openPanel();
     th::advance(0.3f);
     std::vector<std::pair<int, int>> results;
@@ -254,6 +256,9 @@ TEST_F(ShareTest, TheLocalServiceWritesThePictureIntoTheDataFolder) {
     th::stepFrames(2);
     EXPECT_EQ(results, (std::vector<std::pair<int, int>>{{-1, 100}, {11, 200}, {-1, 100}, {12, 500}}));
     const fs::path written = dataDir / "Shared" / "share-1-11.jpg";
+    auto* local = dynamic_cast<share::LocalShareService*>(&share::getShareService());
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->lastPicturePath(), written.string());
     EXPECT_TRUE(fs::exists(written));
     EXPECT_EQ(fs::file_size(written), fs::file_size(dataDir / "ShareScoreImage.jpg"));
     (void)layer;

@@ -15,7 +15,7 @@
 #include "engine/NotificationCenter.h"
 #include "screens/ShopScene.h"
 #include "ui/UtilityDialogs.h"
-#include "umshare/ScriptedShareService.h"
+#include "share/ScriptedShareService.h"
 
 using namespace engine;
 namespace th = engine::testing;
@@ -24,8 +24,9 @@ class ShopTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        share = std::make_unique<umshare::ScopedShareService>(std::make_unique<umshare::ScriptedShareService>());
-        service = static_cast<umshare::ScriptedShareService*>(share->get());
+        auto scripted = std::make_unique<share::ScriptedShareService>();
+        service = scripted.get();
+        share::setShareService(std::move(scripted));
         start();
         ShopScene::registerShop();
         screen = Layer::create();
@@ -39,7 +40,7 @@ protected:
     void TearDown() override {
         screen.reset();
         GameTest::TearDown();
-        share.reset();
+        share::setShareService(nullptr);
     }
 
     UserDefault* db() { return UserDefault::getInstance(); }
@@ -76,8 +77,7 @@ protected:
         return label ? label->getString() : "";
     }
 
-    std::unique_ptr<umshare::ScopedShareService> share;
-    umshare::ScriptedShareService* service = nullptr;
+    share::ScriptedShareService* service = nullptr;
     RefPtr<Layer> screen;
 };
 
@@ -127,7 +127,7 @@ TEST_F(ShopTest, ASharePaysItsPlatformOnceWithTheMarkInTheGrantsFlush) {
     ASSERT_EQ(service->shares.size(), 1u);
     EXPECT_EQ(service->shares[0].platform, 11);
     EXPECT_EQ(service->shares[0].text, "Come and play https://www.glintra.app/");  // the link goes into the text
-    EXPECT_EQ(service->shares[0].link, "https://www.glintra.app/");
+    EXPECT_EQ(service->shares[0].url, "https://www.glintra.app/");
     th::advance(3.0f);
     db()->setFlushObserver(nullptr);
     EXPECT_EQ(coins(kCurrencyGolden), 50);
