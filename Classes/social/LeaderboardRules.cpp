@@ -52,6 +52,21 @@ size_t sequenceLength(std::string_view text, size_t i) {
 
 const PrizeTable& builtInPrizeTable(GameModeTypes mode) { return mode == kGameModeCombo ? kComboPrizes : kClassicPrizes; }
 
+std::string rewardNameOf(GameModeTypes mode, const Prize& prize) {
+    static const char* const kClassicProps[] = {"Classic_Rocket", "Classic_MagicStar", "Classic_MagicStick"};
+    static const char* const kComboProps[] = {"Combo_Boom", "Combo_Reverse", "Combo_ColorSplash", "Combo_SuperMagnet",
+                                              "Combo_MagicBall"};
+    switch (prize.itemType) {
+    case 1:
+        // Classic props count from 0 (rocket), Combo props from 1 (boom).
+        if (mode == kGameModeCombo) return prize.propsType >= 1 && prize.propsType <= 5 ? kComboProps[prize.propsType - 1] : "";
+        return prize.propsType >= 0 && prize.propsType <= 2 ? kClassicProps[prize.propsType] : "";
+    case 2: return "Coins_Golden";
+    case 3: return "Coins_Silver";
+    default: return "";
+    }
+}
+
 int pageRequestCount(int64_t configured) {
     if (configured < 1) return kDefaultDisplayCount;
     return int(std::min<int64_t>(configured, kMaxDisplayCount));

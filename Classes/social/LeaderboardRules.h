@@ -28,6 +28,10 @@ using PrizeTable = std::array<std::array<Prize, kPrizeItems>, kPrizeTiers>;
 // The built-in prize table of a mode, used until the configuration sends one.
 const PrizeTable& builtInPrizeTable(GameModeTypes mode);
 
+// The service's reward name of a prize ("Classic_Rocket", "Coins_Golden", ...); "" for a
+// prize that is no reward item (none, a picture, a prop outside the mode's table).
+std::string rewardNameOf(GameModeTypes mode, const Prize& prize);
+
 // How many places a page asks for: the setting, 20 when it is below 1, at most 100.
 int pageRequestCount(int64_t configured);
 // Rows of the table: the page's rows (or the requested count while the page is empty) plus
