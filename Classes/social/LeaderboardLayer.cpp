@@ -191,7 +191,7 @@ void LeaderboardLayer::buildTabs() {
              .depth = selected ? 3 : 2,
              .touchScale = false,
              .text = LocalizedString(combo ? "ComboModeText" : "ClassicModeText"),
-             .fontFile = "fonts/ShopMenuText.fnt",
+             .fontFile = "DialogButtonFont.fnt",
              .textOffset = Vec2(0, selected ? 7 : 0),
              .tag = tag});
         if (!tab) continue;

@@ -24,6 +24,7 @@ constexpr float kTipFontSize = 21;
 constexpr float kNicknameShare = 0.35f;  // of the row
 constexpr float kPrizeRight = 8;
 constexpr float kDetailRowHeight = 96;
+constexpr float kTextLeft = 176;
 
 struct PrizeKeys {
     std::string type, props, count;
@@ -128,21 +129,25 @@ void LeaderboardLayer::fillPlaceRow(TableViewCell* cell, int row) {
     } else {
         addFrame(cell, _defaultIconName, Vec2(122, mid), 2, tags::kRowPicture);
     }
+    // The texts end before the prizes of the row.
+    float room = kRowWidth * kNicknameShare;
+    if (row < lr::kPrizeTiers) {
+        if (Node* prizes = addPrizes(cell, _mode, row, false)) {
+            const float left = kRowWidth - kPrizeRight - prizes->getContentSize().width;
+            prizes->setPosition(left, mid - prizes->getContentSize().height / 2);
+            room = std::min(room, left - kTextLeft - 6);
+        }
+    }
     RefPtr<Label> nick = Label::createWithSystemFont(info ? info->nickname : "", "Helvetica-Bold", 24);
     nick->setAnchorPoint({0, 0.5f});
-    nick->setPosition(176, mid + 18);
-    fitted(nick, kRowWidth * kNicknameShare);
+    nick->setPosition(kTextLeft, mid + 18);
+    fitted(nick, room);
     cell->addChild(nick.get(), 2, tags::kRowNickname);
     RefPtr<Label> score = Label::createWithBMFont("fonts/LeaderboardScore.fnt", info ? info->score : "");
     score->setAnchorPoint({0, 0.5f});
-    score->setPosition(176, mid - 20);
-    fitted(score, kRowWidth * kNicknameShare);
+    score->setPosition(kTextLeft, mid - 20);
+    fitted(score, room);
     cell->addChild(score.get(), 2, tags::kRowScore);
-    if (row < lr::kPrizeTiers) {
-        if (Node* prizes = addPrizes(cell, _mode, row, false)) {
-            prizes->setPosition(kRowWidth - kPrizeRight - prizes->getContentSize().width, mid - prizes->getContentSize().height / 2);
-        }
-    }
 }
 
 Node* LeaderboardLayer::addPrizes(Node* parent, GameModeTypes mode, int tier, bool withCounts) {
@@ -183,7 +188,7 @@ Node* LeaderboardLayer::addPrizes(Node* parent, GameModeTypes mode, int tier, bo
 
 void LeaderboardLayer::fillHeadingRow(TableViewCell* cell) {
     addFrame(cell, "MyRankBg.png", Vec2(kRowWidth / 2, kHeadingRowHeight / 2), 0, tags::kRowBackground);
-    RefPtr<Label> title = Label::createWithBMFont("fonts/ShopMenuText.fnt", LocalizedString("MyRankTitle"), TextHAlignment::Center);
+    RefPtr<Label> title = Label::createWithBMFont("DialogButtonFont.fnt", LocalizedString("MyRankTitle"), TextHAlignment::Center);
     title->setPosition(kRowWidth / 2, kHeadingRowHeight / 2);
     fitted(title, kRowWidth * 0.9f);
     cell->addChild(title.get(), 1, tags::kRowText);
