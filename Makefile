@@ -3,6 +3,7 @@
 #              which also treats any warning in the project's own code as an error, and a
 #              short run of each fuzzer)
 # make fuzz  - a long run of each fuzzer (FUZZ_RUNS inputs each)
+# make bench - the speed benchmarks, then the game in a window under Xvfb (CPU, frames, memory)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -56,6 +57,7 @@ test: build asan fuzz-run
 
 bench: build
 	./$(BUILD)/engine_bench
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/window_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

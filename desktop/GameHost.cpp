@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "DesktopPlatform.h"
 #include "ResourceLocator.h"
@@ -34,6 +37,8 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
+
+std::atomic<uint64_t> g_framesPresented{0};
 
 // --lang, else the locale's language ("de_DE.UTF-8" gives "de_DE"), else English.
 std::string languageCode(const Options& o) {
@@ -120,23 +125,45 @@ bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window,
     return true;
 }
 
+// Stepped when something is due, drawn and presented only when the picture changed, and
+// never faster than the display refreshes (a present that does not wait for vsync, as
+// under a virtual X server, would otherwise spin).
 int runWindowed(sdl::SdlWindow& window, const Options& o) {
+    using Clock = std::chrono::steady_clock;
     Director* d = Director::getInstance();
+    d->setDrawOnlyWhenChanged(true);
+    d->setWakeHook(&sdl::SdlWindow::wake);
+    window.renderer().setPartialRedraw(true);
     EventDispatcher* events = d->getEventDispatcher();
     sdl::FrameClock clock;
     std::vector<sdl::InputEvent> input;
+    const auto frameInterval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(window.refreshInterval()));
     for (;;) {
+        const Clock::time_point frameStart = Clock::now();
         input.clear();
         window.pollEvents(&input);
         if (!sdl::deliverInput(input, *events)) return 0;
         d->mainLoop(float(clock.tick()));
         getAudioPlayer()->update();
-        window.present();
+        if (d->wasFrameDrawn() && window.renderer().lastFrameChanged()) {
+            window.present();
+            g_framesPresented.fetch_add(1, std::memory_order_relaxed);
+        }
         if (o.frames && d->getTotalFrames() >= uint64_t(*o.frames)) return 0;
+
+        std::this_thread::sleep_until(frameStart + frameInterval);
+        // Nothing due this frame: sleep until the next timer or input. The frame clock
+        // caps a step, so a long sleep wakes up in steps of that cap.
+        double idle = std::min(d->secondsUntilNextStep(), sdl::FrameClock::kMaxStep);
+        idle -= std::chrono::duration<double>(Clock::now() - frameStart).count();
+        window.waitForEvent(idle);
     }
 }
 
 }  // namespace
+
+uint64_t framesPresented() { return g_framesPresented.load(std::memory_order_relaxed); }
 
 int runGame(const Options& o, const std::string& programPath, const AppFactory& makeApp, std::ostream& err) {
     std::vector<ScriptCommand> script;
@@ -201,6 +228,7 @@ int runGame(const Options& o, const std::string& programPath, const AppFactory& 
         if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
     } else {
         code = runWindowed(*window, o);
+        d->setWakeHook(nullptr);
         if (!o.screenshot.empty() && !saveScreenshot(*window, o.screenshot, err)) code = 1;
     }
     app.reset();

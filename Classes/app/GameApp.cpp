@@ -191,16 +191,26 @@ ComboGameSceneTypes GameApp::checkToEnterNextGameScene(ComboGameSceneTypes from,
 
 void GameApp::enterChainScreen(const combo_chain::ChainEffect& e) {
     SceneDirectory& screens = SceneDirectory::shared();
+    // A chain screen this build does not have yet opens the Combo game itself, so that the
+    // chain always leads into a game.
+    auto orGame = [&](const SceneDirectory::SceneFactory& factory, const char* name) {
+        if (factory || !screens.comboGame) {
+            enterScreen(factory, e.fade, name);
+            return;
+        }
+        GameSoundManager::getInstance()->preload(kSoundGroupCombo);
+        enterScreen(screens.comboGame, e.fade, "Combo game");
+    };
     switch (e.screen) {
     case kComboSceneUnlock:
     case kComboSceneUpgrade:
-        enterScreen(screens.upgrade ? [&] { return screens.upgrade(e.upgrade); } : SceneDirectory::SceneFactory(),
-                    e.fade, "level-up");
+        orGame(screens.upgrade ? [&] { return screens.upgrade(e.upgrade); } : SceneDirectory::SceneFactory(),
+               "level-up");
         break;
-    case kComboSceneShowcase: enterScreen(screens.showcase, e.fade, "props showcase"); break;
+    case kComboSceneShowcase: orGame(screens.showcase, "props showcase"); break;
     case kComboScenePlay: enterScreen(screens.comboGame, e.fade, "Combo game"); break;
-    case kComboSceneWheel: enterScreen(screens.wheel, e.fade, "lucky wheel"); break;
-    case kComboSceneMagicDiamond: enterScreen(screens.magicDiamond, e.fade, "invitation reward"); break;
+    case kComboSceneWheel: orGame(screens.wheel, "lucky wheel"); break;
+    case kComboSceneMagicDiamond: orGame(screens.magicDiamond, "invitation reward"); break;
     case kComboSceneMainMenu: enterScreen(screens.mainMenu, e.fade, "main menu"); break;
     default: break;
     }

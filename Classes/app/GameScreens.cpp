@@ -1,6 +1,8 @@
 #include "app/GameScreens.h"
 
 #include "classic/PlayScene.h"
+#include "combo/ComboScene.h"
+#include "combo/GameOverScene.h"
 #include "screens/MainScene.h"
 #include "screens/ShopScene.h"
 #include "social/LeaderboardLayer.h"
@@ -9,6 +11,8 @@
 
 void registerGameScreens() {
     registerClassicScreens();
+    registerComboScreens();
+    registerGameOverScreen();
     registerMenuScreens();
     registerSocialGlue();
     ShopScene::registerShop();

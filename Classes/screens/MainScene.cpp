@@ -55,13 +55,14 @@ void releaseSheet() {
 // this build. The chain decides as GameApp does; only its first step matters here.
 bool comboChainTargetExists(int level) {
     SceneDirectory& screens = SceneDirectory::shared();
+    // The chain opens the game itself in the place of a screen this build lacks.
+    if (screens.comboGame) return true;
     combo_chain::ChainFacts facts;
     facts.propsUnlockSceneDisplayed = [] { return GameApp::shared()->checkWehterPropsUnlockSceneDisplayed(); };
     const combo_chain::ChainDecision d = combo_chain::decideNextGameScene(kComboSceneMainMenu, level, facts);
     switch (d.entered) {
         case kComboSceneUnlock: return bool(screens.upgrade);
         case kComboSceneShowcase: return bool(screens.showcase);
-        case kComboScenePlay: return bool(screens.comboGame);
         default: return false;
     }
 }

@@ -106,6 +106,15 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return n;
 }
 
+bool ActionManager::hasRunningActions() const {
+    for (auto& e : _entries) {
+        if (e->removed || e->paused) continue;
+        for (auto& it : e->actions)
+            if (!it.removed) return true;
+    }
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Entry* e = find(target)) e->paused = true;
 }

@@ -23,6 +23,7 @@ ClippingNode::~ClippingNode() = default;
 
 void ClippingNode::setStencil(Node* stencil) {
     if (stencil == _stencil.get() || stencil == this) return;
+    noteVisualChange();
     RefPtr<Node> old = _stencil;
     _stencil = stencil;
     if (_running) {
@@ -38,6 +39,7 @@ void ClippingNode::setStencil(Node* stencil) {
 }
 
 void ClippingNode::setAlphaThreshold(float threshold) {
+    noteVisualChange();
     _alphaThreshold = std::isnan(threshold) ? 1.f : std::clamp(threshold, 0.f, 1.f);
 }
 
@@ -78,10 +80,10 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransf
     // The stencil shapes the mask whatever its visible flag says, and at full strength:
     // fading the clipping node fades its content, not the shape.
     const bool hidden = !_stencil->isVisible();
-    if (hidden) _stencil->setVisible(true);
+    if (hidden) setVisibleWhileDrawing(_stencil.get(), true);
     RefPtr<Node> stencil = _stencil;
     stencil->visit(renderer, world, 255, Color3B::white());
-    if (hidden) stencil->setVisible(false);
+    if (hidden) setVisibleWhileDrawing(stencil.get(), false);
     renderer.beginMaskedContent(_alphaThreshold, _inverted);
     Node::visit(renderer, parentTransform, parentOpacity, parentColor);
     renderer.endMask();

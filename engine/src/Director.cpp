@@ -1,7 +1,10 @@
 #include "engine/Director.h"
 
+#include <limits>
+
 #include "engine/Audio.h"
 #include "engine/HttpClient.h"
+#include "engine/Redraw.h"
 #include "engine/TextureCache.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
@@ -154,8 +157,11 @@ void Director::startAnimation() {
 }
 
 void Director::runOnMainThread(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    _queue.push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _queue.push_back(std::move(fn));
+    }
+    if (_wakeHook) _wakeHook();
 }
 
 void Director::drawScene(Renderer& renderer) {
@@ -181,8 +187,24 @@ void Director::mainLoop(float dt) {
     HttpClient::dispatchPendingResponses();
     TextureCache::dispatchPendingLoads();
     if (_nextScene) swapScenes();
-    drawScene(_renderer ? *_renderer : _nullRenderer);
+    _frameDrawn = !_drawOnlyWhenChanged || redraw::isRequested();
+    if (_frameDrawn) {
+        // Cleared first: whatever changes while drawing asks for the next frame.
+        redraw::clear();
+        drawScene(_renderer ? *_renderer : _nullRenderer);
+    }
     ++_totalFrames;
+}
+
+double Director::secondsUntilNextStep() {
+    if (!_animating) return std::numeric_limits<double>::infinity();
+    if (_nextScene || redraw::isRequested() || _actionManager->hasRunningActions()) return 0;
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        if (!_queue.empty()) return 0;
+    }
+    if (TextureCache::hasPendingLoads() || HttpClient::hasPendingRequests()) return 0;
+    return _scheduler->secondsUntilNextCall();
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ void HttpClient::dispatchPendingResponses() {
     if (s_instance) s_instance->dispatch();
 }
 
+bool HttpClient::hasPendingRequests() { return s_instance && !s_instance->_pending.empty(); }
+
 HttpClient::HttpClient() : _completions(std::make_shared<Completions>()) {}
 
 HttpClient::~HttpClient() {

@@ -81,6 +81,7 @@ void Label::setSystemFontSize(float size) {
 void Label::setTextColor(const Color4B& c) {
     _textColor = c;
     _rendered.reset();
+    noteVisualChange();
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset) {
@@ -88,14 +89,17 @@ void Label::enableShadow(const Color4B& color, const Size& offset) {
     _shadowColor = color;
     _shadowOffset = offset;
     _rendered.reset();
+    noteVisualChange();
 }
 
 void Label::disableShadow() {
     _shadow = false;
     _rendered.reset();
+    noteVisualChange();
 }
 
 void Label::relayout() {
+    noteVisualChange();
     if (_bmfont) layoutBMFont();
     else layoutSystemFont();
 }
@@ -126,7 +130,8 @@ static SystemTextSpec specFor(const std::string& text, const std::string& font, 
 }
 
 void Label::layoutSystemFont() {
-    _rendered.reset();  // drawn again on the next frame that produces pixels
+    _rendered.reset();
+    noteVisualChange();  // drawn again on the next frame that produces pixels
     Size measured = measureSystemText(specFor(_text, _font, _fontSize, _dimensions, _hAlign, _vAlign, _textColor,
                                               _shadow, _shadowOffset, _shadowColor));
     setContentSize(measured);

@@ -36,7 +36,10 @@ bool MotionStreak::initStreak(float fade, float minSegment, float stroke, const 
 
 void MotionStreak::setStroke(float width) { _stroke = cleanNonNegative(width, _stroke); }
 
-void MotionStreak::reset() { _points.clear(); }
+void MotionStreak::reset() {
+    noteVisualChange();
+    _points.clear();
+}
 
 void MotionStreak::setPosition(const Vec2& p) {
     Node::setPosition(p);
@@ -62,7 +65,10 @@ void MotionStreak::onExit() {
     Node::onExit();
 }
 
-void MotionStreak::update(float dt) { fade(dt); }
+void MotionStreak::update(float dt) {
+    if (!_points.empty()) noteVisualChange();
+    fade(dt);
+}
 
 void MotionStreak::visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                          Color3B parentColor) {

@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Redraw.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ void Node::insertChild(Node* child, int z) {
     child->_orderOfArrival = ++g_arrivalCounter;
     child->_parent = this;
     placeChild(std::move(keep));
+    noteVisualChange();
     if (_running) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -93,6 +95,7 @@ void Node::reorderChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrivalCounter;
     placeChild(std::move(keep));
+    noteVisualChange();
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -111,6 +114,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != _children.end()) {
         child->_parent = nullptr;
         _children.erase(it);
+        noteVisualChange();
     }
 }
 
@@ -136,16 +140,19 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 // ---- transform ----
 
 void Node::setPosition(const Vec2& p) {
+    if (!(p == _position)) noteVisualChange();
     _position = p;
     _transformDirty = true;
 }
 
 void Node::setAnchorPoint(const Vec2& a) {
+    if (!(a == _anchorPoint)) noteVisualChange();
     _anchorPoint = a;
     _transformDirty = true;
 }
 
 void Node::setContentSize(const Size& s) {
+    if (!(s == _contentSize)) noteVisualChange();
     _contentSize = s;
     _transformDirty = true;
 }
@@ -198,6 +205,7 @@ Color3B Node::getDisplayedColor() const {
 
 void Node::onEnter() {
     _running = true;
+    noteVisualChange();
     Director* d = Director::getInstance();
     d->getScheduler()->resumeTarget(this);
     d->getActionManager()->resumeTarget(this);
@@ -222,6 +230,7 @@ void Node::onExit() {
     Director* d = Director::getInstance();
     d->getScheduler()->pauseTarget(this);
     d->getActionManager()->pauseTarget(this);
+    noteVisualChange();
     _running = false;
     auto children = _children;
     for (auto& c : children)
@@ -281,6 +290,10 @@ void Node::scheduleUpdate(int priority) {
 void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
 
 // ---- drawing ----
+
+void Node::noteVisualChange() const {
+    if (_running) redraw::request();
+}
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity, Color3B parentColor) {
     if (!_visible) return;

@@ -261,6 +261,7 @@ void ParticleSystem::setConfig(const Config& in) {
 // ---- run-time changes ----
 
 void ParticleSystem::setTexture(const RefPtr<Texture2D>& texture) {
+    noteVisualChange();
     if (!texture) return;
     _texture = texture;
     _uvRect = Rect(0, 0, 1, 1);
@@ -268,6 +269,7 @@ void ParticleSystem::setTexture(const RefPtr<Texture2D>& texture) {
 }
 
 void ParticleSystem::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
+    noteVisualChange();
     if (!frame || !frame->getTexture()) return;
     _texture = frame->getTextureRef();
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
@@ -439,6 +441,7 @@ void ParticleSystem::onExit() {
 }
 
 void ParticleSystem::update(float dt) {
+    if (_active || !_particles.empty()) noteVisualChange();
     step(dt);
     if (_autoRemove && !_active && _particles.empty() && _parent) {
         RefPtr<ParticleSystem> keep(this);

@@ -57,18 +57,26 @@ bool ProgressTimer::init() {
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
+    noteVisualChange();
     if (!sprite) return;
     _sprite = sprite;
     syncContentSize();
 }
 
 void ProgressTimer::setPercentage(float percentage) {
+    if (percentage != _percentage) noteVisualChange();
     _percentage = std::isfinite(percentage) ? std::clamp(percentage, 0.f, 100.f) : 0.f;
 }
 
-void ProgressTimer::setMidpoint(const Vec2& m) { _midpoint = {clamp01(m.x), clamp01(m.y)}; }
+void ProgressTimer::setMidpoint(const Vec2& m) {
+    noteVisualChange();
+    _midpoint = {clamp01(m.x), clamp01(m.y)};
+}
 
-void ProgressTimer::setBarChangeRate(const Vec2& r) { _barChangeRate = {clamp01(r.x), clamp01(r.y)}; }
+void ProgressTimer::setBarChangeRate(const Vec2& r) {
+    noteVisualChange();
+    _barChangeRate = {clamp01(r.x), clamp01(r.y)};
+}
 
 void ProgressTimer::syncContentSize() {
     if (_sprite && !(_sprite->getContentSize() == _contentSize)) setContentSize(_sprite->getContentSize());

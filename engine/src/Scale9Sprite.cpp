@@ -37,6 +37,7 @@ bool Scale9Sprite::init() {
 }
 
 void Scale9Sprite::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
+    noteVisualChange();
     if (!frame) return;
     _frame = frame;
     resolveInsets();
@@ -47,6 +48,7 @@ void Scale9Sprite::setSpriteFrame(const std::string& name) {
 }
 
 void Scale9Sprite::setCapInsets(const Rect& insets) {
+    noteVisualChange();
     _requestedInsets = insets;
     resolveInsets();
 }

@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -175,6 +176,21 @@ void Scheduler::sweep() {
         else ++it;
     }
     _needsSweep = false;
+}
+
+float Scheduler::secondsUntilNextCall() const {
+    for (auto& u : _updates)
+        if (!u->removed && !u->paused) return 0;
+    float soonest = std::numeric_limits<float>::infinity();
+    for (auto& e : _targets) {
+        if (e->paused) continue;
+        for (auto& t : e->timers) {
+            if (t->removed) continue;
+            const float due = t->useDelay ? t->delay : t->interval;
+            soonest = std::min(soonest, std::max(0.f, due - t->elapsed));
+        }
+    }
+    return soonest;
 }
 
 void Scheduler::update(float dt) {

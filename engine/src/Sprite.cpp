@@ -78,6 +78,7 @@ bool Sprite::initWithSpriteFrame(const RefPtr<SpriteFrame>& frame) {
 
 void Sprite::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
     if (!frame) return;
+    if (frame != _frame) noteVisualChange();
     _frame = frame;
     _frameName = frame->getName();
     const Size& orig = frame->getOriginalSize();
@@ -98,10 +99,12 @@ void Sprite::setSpriteFrame(const std::string& name) {
 
 void Sprite::setTexture(const RefPtr<Texture2D>& texture) {
     if (!texture) return;
+    noteVisualChange();
     setSpriteFrame(SpriteFrame::createWithTexture(texture));
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    noteVisualChange();
     RefPtr<Texture2D> tex = _frame ? _frame->getTextureRef() : nullptr;
     if (!tex) return;
     setSpriteFrame(SpriteFrame::create(tex, rect, rotated, Vec2(), untrimmedSize));

@@ -25,6 +25,8 @@ void TextureCache::dispatchPendingLoads() {
     if (s_instance) s_instance->dispatch();
 }
 
+bool TextureCache::hasPendingLoads() { return s_instance && !s_instance->_loads.empty(); }
+
 TextureCache::~TextureCache() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -42,7 +44,7 @@ std::string TextureCache::resolveKey(const std::string& pathOrName) {
 }
 
 RefPtr<Texture2D> TextureCache::insertDecoded(const std::string& path, Image image) {
-    RefPtr<Texture2D> tex = Texture2D::createWithImage(std::move(image), path);
+    RefPtr<Texture2D> tex = Texture2D::createFromFile(std::move(image), path);
     _textures[path] = tex;
     return tex;
 }

@@ -304,9 +304,11 @@ TEST_F(MainSceneTest, ComboEntersTheChainOrSaysItIsComingWhenItsScreenIsMissing)
     for (const Case& c : {
              Case{"nothing built", 1, false, false, false, false},
              Case{"game built, level 1 plays it", 1, false, true, false, true},
-             Case{"game built, level 3 wants the showcase", 3, true, true, false, false},
+             // A chain screen that is not built yet: the chain opens the game itself.
+             Case{"game built, level 3 wants the showcase", 3, true, true, false, true},
              Case{"showcase built, level 3", 3, true, false, true, true},
-             Case{"level 3 wants the unlock screen first", 3, false, true, true, false},
+             Case{"level 3 wants the unlock screen first", 3, false, true, true, true},
+             Case{"level 3 wants the unlock screen, no game built", 3, false, false, true, false},
          }) {
         SCOPED_TRACE(c.name);
         fresh();

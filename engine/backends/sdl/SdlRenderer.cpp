@@ -117,6 +117,7 @@ SdlRenderer::~SdlRenderer() {
     for (SDL_Texture* t : _freeLayers) retire(t);
     retire(_composite);
     retire(_white);
+    retire(_canvas);
     destroyRetired();
 }
 
@@ -138,8 +139,9 @@ void SdlRenderer::beginFrame(const Size& designSize, Color4B clear) {
     if (!_layers.empty()) warnOnce(gWarnUnbalanced, "a mask or target was left open", false);
     unwindLayers();
     SDL_SetRenderTarget(_r, nullptr);
-    destroyRetired();
+    // A window draws only when something changed: let go of dead uploads right away.
     if (++_frame % kSweepInterval == 0) collectGarbage();
+    destroyRetired();
 
     setDesignSize(designSize);
     int w = 0, h = 0;
@@ -149,6 +151,13 @@ void SdlRenderer::beginFrame(const Size& designSize, Color4B clear) {
     _mapping = Letterbox::fit(_designSize, w, h);
     SDL_Rect vp = _mapping.viewport();
     _clips = {vp};
+    if (_partial) {
+        // Recorded now, drawn where it differs from the last frame at endFrame.
+        _inFrame = true;
+        _clearColor = clear;
+        _recorded.clear();
+        return;
+    }
 
     SDL_RenderSetClipRect(_r, nullptr);
     if (vp.x == 0 && vp.y == 0 && vp.w == w && vp.h == h) {
@@ -167,6 +176,12 @@ void SdlRenderer::endFrame() {
     flush();
     if (!_layers.empty()) warnOnce(gWarnUnbalanced, "a mask or target was left open", false);
     unwindLayers();
+    if (_partial && _inFrame) {
+        finishPartialFrame();
+    } else {
+        _frameChanged = true;
+    }
+    _inFrame = false;
 }
 
 void SdlRenderer::clearCurrent(Color4B c) {
@@ -241,16 +256,39 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
         tex = whiteTexture();
         if (!tex) return;
     }
+    if (recording()) {
+        Command c;
+        c.texture = tex;
+        if (t.texture) {
+            c.textureId = t.texture->getId();
+            c.textureVersion = t.texture->getVersion() * 2 + (t.grey ? 1 : 0);
+        }
+        c.blend = mode;
+        c.clip = _clips.back();
+        if (!convert(t, c.vertices, c.indices)) return;
+        for (const SDL_Vertex& v : c.vertices) c.bounds.add(v.position.x, v.position.y);
+        record(std::move(c));
+        return;
+    }
     if (_haveBatchState && (tex != _batch.texture || mode != _batch.blend)) flush();
     _batch.texture = tex;
     _batch.blend = mode;
     _batch.clip = _clips.back();
     _haveBatchState = true;
 
+    const size_t firstVertex = _batch.vertices.size();
+    if (!convert(t, _batch.vertices, _batch.indices)) return;
+    if (Bounds* b = trackingBounds()) {
+        for (size_t i = firstVertex; i < _batch.vertices.size(); ++i)
+            b->add(_batch.vertices[i].position.x, _batch.vertices[i].position.y);
+    }
+}
+
+bool SdlRenderer::convert(const Triangles& t, std::vector<SDL_Vertex>& verts, std::vector<int>& idx) const {
     // Without custom blend modes, premultiplied colour is drawn as the straight colour it
     // stands for: exact for fills and opaque texels.
     const bool straighten = !_customBlend && t.blend == BlendFunc::alphaPremultiplied();
-    auto convert = [&](const Vertex& v) {
+    auto convertOne = [&](const Vertex& v) {
         Vec2 p = _mapping.toPixels(v.pos);
         SDL_Vertex s;
         s.position = {clampCoord(p.x), clampCoord(p.y)};
@@ -265,13 +303,11 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
         return s;
     };
 
-    auto& verts = _batch.vertices;
-    auto& idx = _batch.indices;
     const size_t firstVertex = verts.size();
     const size_t firstIndex = idx.size();
     const int base = int(firstVertex);
     if (t.indices) {
-        for (int i = 0; i < t.vertexCount; ++i) verts.push_back(convert(t.vertices[i]));
+        for (int i = 0; i < t.vertexCount; ++i) verts.push_back(convertOne(t.vertices[i]));
         const int n = t.indexCount / 3 * 3;
         for (int i = 0; i < n; i += 3) {
             uint16_t a = t.indices[i], b = t.indices[i + 1], c = t.indices[i + 2];
@@ -289,7 +325,7 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
         for (int i = 0; i < n; i += 3) {
             int cur[3];
             for (int k = 0; k < 3; ++k) {
-                SDL_Vertex s = convert(t.vertices[i + k]);
+                SDL_Vertex s = convertOne(t.vertices[i + k]);
                 cur[k] = -1;
                 for (int j = 0; j < 3; ++j)
                     if (prev[j] >= 0 && sameVertex(verts[prev[j]], s)) cur[k] = prev[j];
@@ -304,11 +340,9 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
     }
     if (idx.size() == firstIndex) {
         verts.resize(firstVertex);
-        return;
+        return false;
     }
-    if (Bounds* b = trackingBounds()) {
-        for (size_t i = firstVertex; i < verts.size(); ++i) b->add(verts[i].position.x, verts[i].position.y);
-    }
+    return true;
 }
 
 void SdlRenderer::flush() {
@@ -366,12 +400,14 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture, bool grey) {
         if (!e.grey && !e.greyFailed) {
             e.grey = upload(texture->getImage(), true);
             e.greyFailed = !e.grey;
+            if (e.grey) texture->releasePixels();
         }
         return e.grey;
     }
     if (!e.normal && !e.failed) {
         e.normal = upload(texture->getImage(), false);
         e.failed = !e.normal;
+        if (e.normal) texture->releasePixels();
     }
     return e.normal;
 }
@@ -484,7 +520,7 @@ void SdlRenderer::popClipRect() {
 
 SDL_Texture* SdlRenderer::currentSdlTarget() const {
     const Layer* d = drawLayer();
-    if (!d) return nullptr;
+    if (!d) return _replaying ? _canvas : nullptr;
     if (d->kind == Layer::Target) return d->texture;
     return d->phase == Layer::Stencil ? d->stencil : d->content;
 }
@@ -544,6 +580,12 @@ void SdlRenderer::unwindLayers() {
 
 void SdlRenderer::beginStencil() {
     if (!_r) return;
+    if (recording()) {
+        Command c;
+        c.kind = Command::BeginStencil;
+        record(std::move(c));
+        return;
+    }
     flush();
     Layer l;
     l.kind = Layer::Mask;
@@ -570,6 +612,14 @@ void SdlRenderer::beginStencil() {
 }
 
 void SdlRenderer::beginMaskedContent(float alphaThreshold, bool inverted) {
+    if (recording()) {
+        Command c;
+        c.kind = Command::BeginContent;
+        c.threshold = alphaThreshold;
+        c.inverted = inverted;
+        record(std::move(c));
+        return;
+    }
     if (!_r || _layers.empty()) return;
     Layer& top = _layers.back();
     if (top.kind != Layer::Mask || top.phase != Layer::Stencil) return;
@@ -600,6 +650,12 @@ void SdlRenderer::beginMaskedContent(float alphaThreshold, bool inverted) {
 }
 
 void SdlRenderer::endMask() {
+    if (recording()) {
+        Command c;
+        c.kind = Command::EndMask;
+        record(std::move(c));
+        return;
+    }
     if (!_r || _layers.empty() || _layers.back().kind != Layer::Mask) return;
     flush();
     Layer layer = std::move(_layers.back());
@@ -632,7 +688,12 @@ void SdlRenderer::finishMask(Layer& layer) {
     rect.y = int(std::floor(y0));
     rect.w = int(std::ceil(x1)) - rect.x;
     rect.h = int(std::ceil(y1)) - rect.y;
+    // Nothing was drawn outside the clip of the surface the mask goes onto.
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&rect, &_clips.back(), &clipped)) return;
+    rect = clipped;
     if (rect.w <= 0 || rect.h <= 0) return;
+    if (_customBlend && finishMaskByBlending(layer, rect)) return;
 
     std::vector<uint8_t> stencil, content;
     if (!readRect(layer.stencil, rect, &stencil) || !readRect(layer.content, rect, &content)) return;
@@ -670,6 +731,70 @@ void SdlRenderer::finishMask(Layer& layer) {
         b->add(float(rect.x), float(rect.y));
         b->add(float(rect.x + rect.w), float(rect.y + rect.h));
     }
+}
+
+bool SdlRenderer::finishMaskByBlending(Layer& layer, const SDL_Rect& rect) {
+    using F = SDL_BlendFactor;
+    auto mode = [](F src, F dst, SDL_BlendOperation colourOp, F srcA, F dstA, SDL_BlendOperation alphaOp) {
+        return SDL_ComposeCustomBlendMode(src, dst, colourOp, srcA, dstA, alphaOp);
+    };
+    constexpr SDL_BlendOperation kAdd = SDL_BLENDOPERATION_ADD;
+    // Alpha only: less a constant, or doubled (both saturate), colour left alone.
+    const SDL_BlendMode lessAlpha = mode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, kAdd, SDL_BLENDFACTOR_ONE,
+                                         SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
+    const SDL_BlendMode addAlpha =
+        mode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, kAdd, SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, kAdd);
+    // The content times the stencil's alpha (or its complement).
+    const F keepFactor = layer.inverted ? SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA : SDL_BLENDFACTOR_SRC_ALPHA;
+    const SDL_BlendMode keep = mode(SDL_BLENDFACTOR_ZERO, keepFactor, kAdd, SDL_BLENDFACTOR_ZERO, keepFactor, kAdd);
+
+    SDL_Texture* stencil = layer.stencil;
+    if (layer.threshold < 1) {
+        // The alpha test: alpha > limit becomes all or nothing by taking floor(limit) off
+        // and doubling eight times (anything left saturates).
+        SDL_Texture* spare = acquireLayer(_surfaceWidth, _surfaceHeight);
+        if (!spare) return false;
+        const int less = int(std::floor(layer.threshold * 255.f));
+        SDL_SetRenderTarget(_r, stencil);
+        SDL_RenderSetClipRect(_r, &rect);
+        bool ok = true;
+        if (less > 0) {
+            ok = SDL_SetRenderDrawBlendMode(_r, lessAlpha) == 0;
+            SDL_SetRenderDrawColor(_r, 0, 0, 0, uint8_t(less));
+            if (ok) SDL_RenderFillRect(_r, &rect);
+        }
+        for (int i = 0; ok && i < 8; ++i) {
+            SDL_SetRenderTarget(_r, spare);
+            SDL_RenderSetClipRect(_r, &rect);
+            SDL_SetTextureBlendMode(stencil, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(_r, stencil, &rect, &rect);
+            ok = SDL_SetTextureBlendMode(stencil, addAlpha) == 0;
+            if (ok) SDL_RenderCopy(_r, stencil, &rect, &rect);
+            std::swap(stencil, spare);
+        }
+        SDL_SetTextureBlendMode(stencil, SDL_BLENDMODE_NONE);
+        SDL_SetTextureBlendMode(spare, SDL_BLENDMODE_NONE);
+        releaseLayer(spare);  // after an even count of swaps, the stencil's own layer again
+        if (!ok) return false;
+    }
+    SDL_SetRenderTarget(_r, layer.content);
+    SDL_RenderSetClipRect(_r, &rect);
+    const bool ok = SDL_SetTextureBlendMode(stencil, keep) == 0;
+    if (ok) SDL_RenderCopy(_r, stencil, &rect, &rect);
+    SDL_SetTextureBlendMode(stencil, SDL_BLENDMODE_NONE);
+    if (!ok) return false;
+
+    // Onto the surface below; the content is premultiplied, as layers are.
+    SDL_SetRenderTarget(_r, currentSdlTarget());
+    SDL_RenderSetClipRect(_r, nullptr);  // the content was clipped as it was drawn
+    SDL_SetTextureBlendMode(layer.content, premultipliedMode());
+    SDL_RenderCopy(_r, layer.content, &rect, &rect);
+    SDL_SetTextureBlendMode(layer.content, SDL_BLENDMODE_NONE);
+    if (Bounds* b = trackingBounds()) {
+        b->add(float(rect.x), float(rect.y));
+        b->add(float(rect.x + rect.w), float(rect.y + rect.h));
+    }
+    return true;
 }
 
 void SdlRenderer::beginTarget(int pixelsWide, int pixelsHigh, Vec2 origin) {
@@ -745,7 +870,7 @@ Image SdlRenderer::readPixels() {
     SDL_GetRendererOutputSize(_r, &w, &h);
     if (w > 0 && h > 0) {
         std::vector<uint8_t> pixels;
-        if (readRect(nullptr, {0, 0, w, h}, &pixels)) {
+        if (readRect(_partial ? _canvas : nullptr, {0, 0, w, h}, &pixels)) {
             unpremultiply(pixels.data(), size_t(w) * size_t(h));
             image.width = w;
             image.height = h;

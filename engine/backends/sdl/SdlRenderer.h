@@ -8,14 +8,20 @@
 // - Textures upload lazily, cached by Texture2D id, re-uploaded when the version moves on,
 //   and dropped some frames after their Texture2D died. Grey draws use a cached greyscale
 //   copy.
-// - Masks draw the stencil and the content into two offscreen layers and combine them on
-//   the CPU (keep content where stencil alpha > threshold, or the opposite when inverted);
+// - Masks draw the stencil and the content into two offscreen layers and combine them
+//   (keep content where stencil alpha > threshold, or the opposite when inverted): with
+//   blend modes where the renderer has custom ones, else on the CPU;
 //   a threshold of 1 or more means "no alpha test": wherever the stencil drew counts.
 //   Masks nest inside masked content; a mask begun inside a stencil is not applied.
 // - Targets draw into a texture of the given pixel size and read it back on endTarget.
+// - Partial redraw (for a window): a frame is first recorded, compared with the frame
+//   before, and only the rectangle where they differ is drawn again, into a canvas that
+//   keeps the picture and is then copied to the screen. A frame equal to the last one
+//   draws nothing at all (lastFrameChanged() tells the window whether to present).
 //
 // Pixels handed out (endTarget, readPixels) are RGBA with straight alpha, rows top down.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +31,7 @@
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
+#include "sdl/GlCanvasCopy.h"
 #include "sdl/Letterbox.h"
 
 namespace engine::sdl {
@@ -34,7 +41,7 @@ public:
     // Largest side of an offscreen target; bigger requests are clamped.
     static constexpr int kMaxTargetSide = 4096;
     // Frames between sweeps of the uploads of dead textures.
-    static constexpr int kSweepInterval = 60;
+    static constexpr int kSweepInterval = 1;
 
     // Does not take ownership of `renderer`, which must outlive this object.
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -58,6 +65,17 @@ public:
 
     bool producesPixels() const override { return _r != nullptr; }
 
+    // On: draws only where a frame differs from the last one. Where the screen keeps its
+    // picture between presents (SDL's software renderer, a GL driver that rasterises on
+    // the CPU) that is drawn straight onto it; elsewhere into a canvas copied to the screen.
+    void setPartialRedraw(bool on);
+    // Tests: draw through the canvas even where the screen keeps its picture.
+    void setScreenKeepsPicture(bool keeps) { _screenKeepsPicture = keeps; _forceFull = true; }
+    // Whether the last frame put new pixels on the screen (always, without partial redraw).
+    bool lastFrameChanged() const { return _frameChanged; }
+    // The next frame is drawn whole (the window lost what it showed).
+    void invalidate() { _forceFull = true; }
+
     // The screen as drawn so far this frame (call before presenting).
     Image readPixels();
     // readPixels() written as a PNG (or JPEG for .jpg names).
@@ -77,6 +95,7 @@ public:
     struct Stats {
         uint64_t geometryCalls = 0;  // SDL_RenderGeometry calls made
         uint64_t uploads = 0;        // texture uploads (grey copies included)
+        uint64_t pixelsRedrawn = 0;  // canvas pixels drawn again by partial redraws
     };
     const Stats& stats() const { return _stats; }
     size_t cachedTextureCount() const { return _textures.size(); }
@@ -132,6 +151,30 @@ private:
         Bounds stencilBounds, contentBounds;
     };
 
+    // A frame as recorded for partial redraw: the draws and masks put on the screen.
+    struct Command {
+        enum Kind { Draw, BeginStencil, BeginContent, EndMask } kind = Draw;
+        SDL_Texture* texture = nullptr;
+        uint64_t textureId = 0, textureVersion = 0;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Rect clip{};
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        Bounds bounds;            // of the vertices, in pixels
+        float threshold = 1;      // BeginContent
+        bool inverted = false;    // BeginContent
+        bool operator==(const Command& o) const;
+    };
+
+    // Partial redraw
+    bool recording() const;
+    void record(Command c);
+    void finishPartialFrame();
+    // Where this frame differs from the last one; false when nowhere.
+    bool dirtyRects(std::vector<SDL_Rect>* out) const;
+    void replay(const SDL_Rect& dirty);
+    void replayDraw(const Command& c, const SDL_Rect& dirty);
+
     // Texture cache
     SDL_Texture* textureFor(const Texture2D* texture, bool grey);
     SDL_Texture* upload(const Image& image, bool grey);
@@ -140,6 +183,8 @@ private:
     void destroyRetired();
 
     // Drawing
+    // Appends the triangles in pixels to v/idx; false when none survived.
+    bool convert(const Triangles& t, std::vector<SDL_Vertex>& v, std::vector<int>& idx) const;
     SDL_BlendMode blendModeFor(BlendFunc f) const;
     void flush();
     void submit(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
@@ -158,6 +203,9 @@ private:
     void clearCurrent(Color4B c);
     void popLayer();
     void finishMask(Layer& layer);
+    // The mask by blending the layers (no read-back); false when the blend modes it
+    // needs are missing (nothing drawn then).
+    bool finishMaskByBlending(Layer& layer, const SDL_Rect& rect);
     bool readRect(SDL_Texture* target, const SDL_Rect& r, std::vector<uint8_t>* rgba);
     void unwindLayers();
     Bounds* trackingBounds();
@@ -187,6 +235,18 @@ private:
 
     uint64_t _frame = 0;
     Stats _stats;
+
+    bool _partial = false;
+    bool _inFrame = false;
+    bool _replaying = false;
+    bool _forceFull = true;
+    bool _frameChanged = false;
+    bool _screenKeepsPicture = false;
+    Color4B _clearColor;
+    SDL_Texture* _canvas = nullptr;     // the picture partial redraws draw into
+    int _canvasWidth = 0, _canvasHeight = 0;
+    std::vector<Command> _recorded, _previous;
+    std::unique_ptr<GlCanvasCopy> _glCopy;
 };
 
 }  // namespace engine::sdl

@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_hints.h>
 
+#include "engine/Redraw.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -150,6 +152,12 @@ void SdlWindow::pollEvents(std::vector<InputEvent>* out) {
     updateInputMapping();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // What the window showed may be gone (uncovered, resized, restored): draw it again.
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED &&
+            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE) {
+            redraw::request();
+            _renderer->invalidate();
+        }
         InputEvent ev;
         if (!_input.translate(e, &ev)) continue;
         if (ev.kind == InputEvent::Resized) {
@@ -163,7 +171,29 @@ void SdlWindow::pollEvents(std::vector<InputEvent>* out) {
 }
 
 void SdlWindow::present() {
-    if (_sdlRenderer) SDL_RenderPresent(_sdlRenderer);
+    if (!_sdlRenderer) return;
+    SDL_RenderPresent(_sdlRenderer);
+    ++_presented;
+}
+
+void SdlWindow::waitForEvent(double seconds) {
+    if (!(seconds > 0)) return;
+    const int ms = int(std::min(seconds * 1000.0, 1e6));
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void SdlWindow::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+double SdlWindow::refreshInterval() const {
+    SDL_DisplayMode mode{};
+    const int display = _window ? SDL_GetWindowDisplayIndex(_window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 20)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
 }
 
 }  // namespace engine::sdl

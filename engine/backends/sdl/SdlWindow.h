@@ -52,6 +52,14 @@ public:
     void pollEvents(std::vector<InputEvent>* out);
     // Shows the frame (waits for vsync when on). Take screenshots before this.
     void present();
+    // Frames shown so far.
+    uint64_t presentedFrames() const { return _presented; }
+    // Blocks until an event is queued or the time is up (it stays queued for pollEvents).
+    void waitForEvent(double seconds);
+    // Ends a waitForEvent early; any thread may call it.
+    static void wake();
+    // Seconds between two refreshes of the display the window is on (1/60 when unknown).
+    double refreshInterval() const;
 
 private:
     SdlWindow() = default;
@@ -64,6 +72,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
+    uint64_t _presented = 0;
     std::unique_ptr<SdlRenderer> _renderer;
     InputTranslator _input;
 };

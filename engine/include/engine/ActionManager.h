@@ -32,6 +32,9 @@ public:
     void resumeTarget(Node* target);
 
     void update(float dt);
+    // True while some unpaused target has an action to step (the frame loop then keeps
+    // its frame rate; otherwise it may sleep).
+    bool hasRunningActions() const;
 
 private:
     struct Entry;

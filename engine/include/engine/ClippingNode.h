@@ -24,7 +24,7 @@ public:
     // Clamped to 0..1; NaN reads as 1.
     void setAlphaThreshold(float threshold);
     float getAlphaThreshold() const { return _alphaThreshold; }
-    void setInverted(bool inverted) { _inverted = inverted; }
+    void setInverted(bool inverted) { if (inverted != _inverted) noteVisualChange(); _inverted = inverted; }
     bool isInverted() const { return _inverted; }
 
     void onEnter() override;

@@ -66,6 +66,15 @@ public:
     void startAnimation();
     bool isAnimating() const { return _animating; }
     uint64_t getTotalFrames() const { return _totalFrames; }
+    // A window's loop draws a frame only when something asked for a redraw (Redraw.h);
+    // off by default, so that headless runs and tests draw every frame.
+    void setDrawOnlyWhenChanged(bool on) { _drawOnlyWhenChanged = on; }
+    // Whether the last mainLoop drew (and so has a picture to present).
+    bool wasFrameDrawn() const { return _frameDrawn; }
+    // Seconds of frame time the loop may wait before the next mainLoop has work: 0 while
+    // actions run, per-frame updates are live, work is queued or loads are in flight;
+    // else until the next timer; infinity when nothing waits (input still wakes it).
+    double secondsUntilNextStep();
 
     void setRenderer(Renderer* renderer) { _renderer = renderer; }
     Renderer* getRenderer() const { return _renderer; }
@@ -79,6 +88,9 @@ public:
 
     // Thread-safe: runs fn on the main thread during the next frame.
     void runOnMainThread(std::function<void()> fn);
+    // Called (on the posting thread) after runOnMainThread, so that a frame loop asleep
+    // until the next input can wake up. Set it before other threads post.
+    void setWakeHook(std::function<void()> hook) { _wakeHook = std::move(hook); }
 
     // Called by a transition when it is over.
     void transitionFinished(Scene* transition, Scene* incoming);
@@ -105,6 +117,8 @@ private:
     bool _animating = true;
     bool _restarted = false;
     uint64_t _totalFrames = 0;
+    bool _drawOnlyWhenChanged = false;
+    bool _frameDrawn = false;
 
     Renderer* _renderer = nullptr;
     NullRenderer _nullRenderer;
@@ -114,6 +128,7 @@ private:
 
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queue;
+    std::function<void()> _wakeHook;
 };
 
 }  // namespace engine

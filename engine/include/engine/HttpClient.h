@@ -78,6 +78,8 @@ public:
     static void destroyInstance();
     // Delivers the queued answers; called by the frame loop. No-op without a client.
     static void dispatchPendingResponses();
+    // True while a request is in flight (there is an instance and its answer is due).
+    static bool hasPendingRequests();
 
     // The client keeps the request until its answer is delivered (or dropped).
     void send(HttpRequest* request);

@@ -66,17 +66,17 @@ public:
     virtual void setScale(float s) { setScaleX(s); setScaleY(s); }
     void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
     float getScale() const { return _scaleX; }
-    virtual void setScaleX(float s) { _scaleX = s; _transformDirty = true; }
-    virtual void setScaleY(float s) { _scaleY = s; _transformDirty = true; }
+    virtual void setScaleX(float s) { if (s != _scaleX) noteVisualChange(); _scaleX = s; _transformDirty = true; }
+    virtual void setScaleY(float s) { if (s != _scaleY) noteVisualChange(); _scaleY = s; _transformDirty = true; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
     // Degrees, clockwise positive.
-    virtual void setRotation(float degrees) { _rotation = degrees; _transformDirty = true; }
+    virtual void setRotation(float degrees) { if (degrees != _rotation) noteVisualChange(); _rotation = degrees; _transformDirty = true; }
     float getRotation() const { return _rotation; }
-    virtual void setVisible(bool v) { _visible = v; }
+    virtual void setVisible(bool v) { if (v != _visible) noteVisualChange(); _visible = v; }
     bool isVisible() const { return _visible; }
     // Layers position their bottom-left corner, whatever their anchor.
-    void setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchor = ignore; _transformDirty = true; }
+    void setIgnoreAnchorPointForPosition(bool ignore) { if (ignore != _ignoreAnchor) noteVisualChange(); _ignoreAnchor = ignore; _transformDirty = true; }
     bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchor; }
 
     AffineTransform getNodeToParentTransform() const;
@@ -90,16 +90,16 @@ public:
     Rect getBoundingBox() const;
 
     // ---- colour and opacity ----
-    virtual void setColor(const Color3B& c) { _color = c; }
+    virtual void setColor(const Color3B& c) { if (!(c == _color)) noteVisualChange(); _color = c; }
     const Color3B& getColor() const { return _color; }
-    virtual void setOpacity(uint8_t o) { _opacity = o; }
+    virtual void setOpacity(uint8_t o) { if (o != _opacity) noteVisualChange(); _opacity = o; }
     uint8_t getOpacity() const { return _opacity; }
     // Opacity and colour as drawn: multiplied by the ancestors that cascade.
     uint8_t getDisplayedOpacity() const;
     Color3B getDisplayedColor() const;
-    void setCascadeOpacityEnabled(bool on) { _cascadeOpacity = on; }
+    void setCascadeOpacityEnabled(bool on) { if (on != _cascadeOpacity) noteVisualChange(); _cascadeOpacity = on; }
     bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
-    void setCascadeColorEnabled(bool on) { _cascadeColor = on; }
+    void setCascadeColorEnabled(bool on) { if (on != _cascadeColor) noteVisualChange(); _cascadeColor = on; }
     bool isCascadeColorEnabled() const { return _cascadeColor; }
 
     // ---- lifecycle ----
@@ -135,6 +135,9 @@ public:
     virtual void update(float dt) {}
 
     // ---- drawing ----
+    // Asks for a redraw when this node is on the stage: subclasses call it whenever
+    // something they draw changes.
+    void noteVisualChange() const;
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                        Color3B parentColor);
     virtual void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color) {}
@@ -148,6 +151,8 @@ public:
     Ref* getUserObject() const { return _userObject.get(); }
 
 protected:
+    // For drawing code that shows a node for one visit: no redraw is asked for.
+    static void setVisibleWhileDrawing(Node* node, bool visible) { node->_visible = visible; }
     void insertChild(Node* child, int z);
     void placeChild(RefPtr<Node> child);
     void detachChild(Node* child, bool cleanup);

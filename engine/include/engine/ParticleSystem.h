@@ -97,7 +97,7 @@ public:
     void setTexture(const RefPtr<Texture2D>& texture);
     void setSpriteFrame(const RefPtr<SpriteFrame>& frame);
     Texture2D* getTexture() const { return _texture.get(); }
-    void setBlendFunc(const BlendFunc& blend) { _config.blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) { noteVisualChange(); _config.blend = blend; }
     const BlendFunc& getBlendFunc() const { return _config.blend; }
     // Capped to 0..kMaxParticles; particles beyond the new count are dropped.
     void setTotalParticles(int count);

@@ -29,7 +29,7 @@ public:
     void setSprite(Sprite* sprite);
     Sprite* getSprite() const { return _sprite.get(); }
 
-    void setType(Type type) { _type = type; }
+    void setType(Type type) { if (type != _type) noteVisualChange(); _type = type; }
     Type getType() const { return _type; }
     // Clamped to 0..100; NaN reads as 0.
     void setPercentage(float percentage);
@@ -40,7 +40,7 @@ public:
     // Each axis clamped to 0..1.
     void setBarChangeRate(const Vec2& rate);
     const Vec2& getBarChangeRate() const { return _barChangeRate; }
-    void setReverseDirection(bool reverse) { _reverse = reverse; }
+    void setReverseDirection(bool reverse) { if (reverse != _reverse) noteVisualChange(); _reverse = reverse; }
     bool isReverseDirection() const { return _reverse; }
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,

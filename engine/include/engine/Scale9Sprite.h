@@ -39,9 +39,9 @@ public:
     Size getOriginalSize() const;
     void setContentSize(const Size& size) override;
 
-    void setBlendFunc(const BlendFunc& b) { _blend = b; }
+    void setBlendFunc(const BlendFunc& b) { noteVisualChange(); _blend = b; }
     const BlendFunc& getBlendFunc() const { return _blend; }
-    void setGrey(bool grey) { _grey = grey; }
+    void setGrey(bool grey) { if (grey != _grey) noteVisualChange(); _grey = grey; }
     bool isGrey() const { return _grey; }
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color) override;

@@ -26,7 +26,7 @@ public:
     static RefPtr<LayerColor> create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color) override;
-    void setBlendFunc(BlendFunc b) { _blend = b; }
+    void setBlendFunc(BlendFunc b) { noteVisualChange(); _blend = b; }
     const char* getDescription() const override { return "LayerColor"; }
 
 private:

@@ -40,6 +40,10 @@ public:
     bool isTargetPaused(Ref* target) const;
 
     void update(float dt);
+    // Seconds of frame time until the next call-back is due: 0 while a per-frame update
+    // or an every-frame timer is live, infinity when nothing is scheduled. Paused
+    // targets do not count.
+    float secondsUntilNextCall() const;
 
 private:
     struct Timer;

@@ -32,17 +32,17 @@ public:
     // Shows part of the texture: rect in texture pixels; content size becomes its size.
     void setTextureRect(const Rect& rect, bool rotated = false, const Size& untrimmedSize = Size());
     // The drawn rectangle in local space; subclasses may resize it.
-    virtual void setVertexRect(const Rect& rect) { _vertexRect = rect; }
+    virtual void setVertexRect(const Rect& rect) { if (!(rect == _vertexRect)) noteVisualChange(); _vertexRect = rect; }
     const Rect& getVertexRect() const { return _vertexRect; }
 
-    void setFlippedX(bool f) { _flipX = f; }
-    void setFlippedY(bool f) { _flipY = f; }
+    void setFlippedX(bool f) { if (f != _flipX) noteVisualChange(); _flipX = f; }
+    void setFlippedY(bool f) { if (f != _flipY) noteVisualChange(); _flipY = f; }
     bool isFlippedX() const { return _flipX; }
     bool isFlippedY() const { return _flipY; }
-    void setBlendFunc(const BlendFunc& b) { _blend = b; }
+    void setBlendFunc(const BlendFunc& b) { noteVisualChange(); _blend = b; }
     const BlendFunc& getBlendFunc() const { return _blend; }
     // Draws the texels as grey (the grey look of disabled or locked items).
-    void setGrey(bool grey) { _grey = grey; }
+    void setGrey(bool grey) { if (grey != _grey) noteVisualChange(); _grey = grey; }
     bool isGrey() const { return _grey; }
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color) override;

@@ -37,6 +37,8 @@ public:
     // Runs the call-backs of the asynchronous loads that have finished. Does nothing
     // when there is no instance.
     static void dispatchPendingLoads();
+    // True while an asynchronous load has a call-back still to run.
+    static bool hasPendingLoads();
 
     // Loads (or finds) the texture of a picture file. Null when the file is missing or
     // does not decode.
