@@ -207,9 +207,10 @@ void ShopScene::createShopFreeItems(Node* dialog) {
     for (int i = 0; i < _itemCount; ++i) {
         const share_rules::FreeCoinItem& item = items[size_t(i)];
         const int p = item.platform;
-        if (p < 0) continue;
+        // Even an unknown code (-1) keeps its two keys, as the configuration wrote them.
         store->setIntegerForKey(settings::shareSocialGetBonusCurrencyKey(p).c_str(), item.currency);
         store->setIntegerForKey(settings::shareSocialGetBonusCountKey(p).c_str(), item.count);
+        if (p < 0) continue;
         const float x = rowStart + float(slot++) * kItemStep * ds.width;
         const float y = ds.height * kItemRowHeight;
         MenuItemSprite* button = UtilityTool::addMenuSprite({.normalImage = UtilityTool::networkIconName(p),

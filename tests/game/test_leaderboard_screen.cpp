@@ -307,3 +307,24 @@ TEST_F(LeaderboardTest, ThePlayerJustPassedIsStoredAndAnUnchangedPictureIsKept) 
     rank_bookkeeping::getRankDownUserCallback(true, "Classic_Leaderboard", &page, nullptr);
     EXPECT_FALSE(db()->getBoolForKey(settings::kRankDownUserInfoSwitchKey));
 }
+
+TEST_F(LeaderboardTest, TheMainMenusRankingButtonOpensTheBoard) {
+    startWith(std::make_unique<ktplay::LocalSocialService>((dataDir / "ktplay_local.json").string()));
+    Director::getInstance()->runWithScene(SceneDirectory::shared().mainMenu().get());
+    th::advance(2.0f);
+    ASSERT_TRUE(th::tapTag("1000/300/300"));
+    th::advance(1.5f);
+    Node* main = Director::getInstance()->getRunningScene()->getChildByTag(kMainLayerTag);
+    ASSERT_NE(main, nullptr);
+    auto* board = dynamic_cast<LeaderboardLayer*>(main->getChildByTag(wallet::kLeaderboardBarHolderTag));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getName(), LeaderboardLayer::kLayerName);
+    ASSERT_NE(table(), nullptr);
+    EXPECT_EQ(table()->getNumberOfCells(), 11);
+    // Done goes back to the main menu.
+    board->doneCallback(nullptr);
+    th::advance(1.5f);
+    EXPECT_EQ(dynamic_cast<LeaderboardLayer*>(Director::getInstance()->getRunningScene()->getChildByTag(kMainLayerTag)
+                                                  ->getChildByTag(wallet::kLeaderboardBarHolderTag)),
+              nullptr);
+}

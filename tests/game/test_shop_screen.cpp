@@ -92,6 +92,7 @@ TEST_F(ShopTest, PlusOpensTheShopWithOneItemPerKnownPlatform) {
     EXPECT_NE(shop->getDialog()->getChildByTag(shop_tags::kTitlePicture), nullptr);
     EXPECT_EQ(db()->getIntegerForKey(settings::shareSocialGetBonusCountKey(3).c_str()), 50);
     EXPECT_EQ(db()->getIntegerForKey(settings::shareSocialGetBonusCurrencyKey(3).c_str()), kCurrencyGolden);
+    EXPECT_EQ(db()->getIntegerForKey("kShareSocialGetBonusCount-1Key"), 200);  // the unknown code keeps its keys
     dynamic_cast<ShopScene*>(shop)->closeShopDialog(nullptr);
     EXPECT_FALSE(app->_isShopOpen);
     EXPECT_EQ(screen->getChildByTag(wallet::kShopTag), nullptr);
