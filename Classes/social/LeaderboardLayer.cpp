@@ -397,7 +397,7 @@ void LeaderboardLayer::leaderboardGetCallback(Ref* result) {
                                             LeaderboardLayer* layer = self.get();
                                             if (!layer || !layer->_panel) return;
                                             const Vec2 at = layer->convertToNodeSpace(layer->_panel->convertToWorldSpace(
-                                                Vec2(layer->_panelSize.width - 10, layer->_panelSize.height - kTabHeight - kTipRowHeight - 60)));
+                                                Vec2(layer->_panelSize.width - 10, layer->_panelSize.height - kTabHeight - kTipRowHeight - 100)));
                                             UtilityTool::displayTipMessageAtTopBar("TipMessageFrameLeaderboard",
                                                                                    LocalizedString("ClickToViewBonusDetail"), layer,
                                                                                    at, _screenResolutionType);

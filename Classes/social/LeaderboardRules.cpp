@@ -1,6 +1,7 @@
 #include "social/LeaderboardRules.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace leaderboard_rules {
 namespace {
@@ -87,8 +88,11 @@ std::string prizeIconName(int itemType, int propsType) {
 }
 
 std::string prizeImageFileName(GameModeTypes mode, int tier, int item) {
-    return std::string(mode == kGameModeCombo ? "kComboBonusImage" : "kClassicBonusImage") + std::to_string(tier) +
-           "_" + std::to_string(item) + "Key.png";
+    // Downloaded into the writable folder by the remote configuration.
+    char name[64];
+    std::snprintf(name, sizeof name, mode == kGameModeCombo ? "kComboBonusImage%d_%dKey.png" : "kClassicBonusImage%d_%dKey.png",
+                  tier, item);
+    return name;
 }
 
 float clampedFontSize(int64_t configured, float defaultSize) {

@@ -31,15 +31,21 @@ constexpr float kDefaultWidth = 600, kDefaultHeight = 600;
 
 enum { kRankUp = 1, kLevelUp = 2 };
 
-std::string backgroundStem(GameModeTypes mode, int messageType, int rank, bool highScoreFlag) {
+// The background and the mask of the player's picture, by mode and message.
+struct CardPictures {
+    const char* background;
+    const char* mask;
+};
+
+CardPictures cardPictures(GameModeTypes mode, int messageType, int rank, bool highScoreFlag) {
     if (mode == kGameModeCombo) {
-        if (messageType == kLevelUp) return "ShareLevelUpToSocialCombo";
-        if (messageType == kRankUp && rank > 0) return "ShareRankUpToSocialCombo";
-        return "ShareScoreToSocialCombo";
+        if (messageType == kLevelUp) return {"ShareLevelUpToSocialComboBg.png", "ShareLevelUpToSocialComboMask.png"};
+        if (messageType == kRankUp && rank > 0) return {"ShareRankUpToSocialComboBg.png", "ShareRankUpToSocialComboMask.png"};
+        return {"ShareScoreToSocialComboBg.png", "ShareScoreToSocialComboMask.png"};
     }
-    if (messageType == kRankUp && rank > 0) return "ShareRankUpToSocialClassic";
-    if (highScoreFlag) return "ShareHighScoreToSocialClassic";
-    return "ShareScoreToSocialClassic";
+    if (messageType == kRankUp && rank > 0) return {"ShareRankUpToSocialClassicBg.png", "ShareRankUpToSocialClassicMask.png"};
+    if (highScoreFlag) return {"ShareHighScoreToSocialClassicBg.png", "ShareHighScoreToSocialClassicMask.png"};
+    return {"ShareScoreToSocialClassicBg.png", "ShareScoreToSocialClassicMask.png"};
 }
 
 RefPtr<Sprite> place(Node* card, const std::string& frame, Vec2 at, int z) {
@@ -59,10 +65,10 @@ void fitWidth(Node* n, float room) {
 
 namespace share_image {
 std::string backgroundFrame(GameModeTypes mode, int messageType, int rank, bool highScoreFlag) {
-    return backgroundStem(mode, messageType, rank, highScoreFlag) + "Bg.png";
+    return cardPictures(mode, messageType, rank, highScoreFlag).background;
 }
 std::string maskFrame(GameModeTypes mode, int messageType, int rank, bool highScoreFlag) {
-    return backgroundStem(mode, messageType, rank, highScoreFlag) + "Mask.png";
+    return cardPictures(mode, messageType, rank, highScoreFlag).mask;
 }
 }  // namespace share_image
 
