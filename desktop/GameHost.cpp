@@ -1,5 +1,6 @@
 #include "GameHost.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +115,15 @@ bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window,
         case ScriptCommand::Kind::Dump:
             if (!writeFile(c.text, testing::dumpRunningScene())) failure = "could not write the dump " + c.text;
             break;
+        case ScriptCommand::Kind::Settings: {
+            const fs::path stored = fs::path(FileUtils::getInstance()->getWritablePath()) / "settings.json";
+            std::ifstream in(stored, std::ios::binary);
+            std::stringstream text;
+            if (in) text << in.rdbuf();
+            if (!writeFile(c.text, text.str())) failure = "could not write the settings copy " + c.text;
+            break;
+        }
+        case ScriptCommand::Kind::Kill: ::kill(::getpid(), SIGKILL); break;
         case ScriptCommand::Kind::Quit: return true;
         }
         if (!failure.empty()) {

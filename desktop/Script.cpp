@@ -64,13 +64,15 @@ ScriptParse parseScript(const std::string& text) {
             if (w.size() != 2 || !toFloat(w[1], &c.seconds) || c.seconds < 0 || c.seconds > 86400)
                 return bad("expected 'wait SECONDS'");
             c.kind = ScriptCommand::Kind::Wait;
-        } else if (cmd == "screenshot" || cmd == "dump") {
+        } else if (cmd == "screenshot" || cmd == "dump" || cmd == "settings") {
             if (w.size() != 2) return bad("expected '" + cmd + " FILE'");
-            c.kind = cmd == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
+            c.kind = cmd == "dump"       ? ScriptCommand::Kind::Dump
+                     : cmd == "settings" ? ScriptCommand::Kind::Settings
+                                         : ScriptCommand::Kind::Screenshot;
             c.text = w[1];
-        } else if (cmd == "quit") {
-            if (w.size() != 1) return bad("expected 'quit'");
-            c.kind = ScriptCommand::Kind::Quit;
+        } else if (cmd == "quit" || cmd == "kill") {
+            if (w.size() != 1) return bad("expected '" + cmd + "'");
+            c.kind = cmd == "kill" ? ScriptCommand::Kind::Kill : ScriptCommand::Kind::Quit;
         } else {
             return bad("unknown command '" + cmd + "'");
         }

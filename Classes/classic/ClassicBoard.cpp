@@ -33,12 +33,15 @@ bool hasSameColorNeighbour(const ClassicBoard& board, int column, int row) {
     return false;
 }
 
-std::vector<Cell> findGroup(const ClassicBoard& board, int column, int row) {
+std::vector<Cell> findGroupAvoiding(const ClassicBoard& board, int column, int row,
+                                    const std::array<bool, kBoardCells>& barred) {
+    if (!isInside(column, row)) return {};
     const int color = board.at(column, row);
     if (color == kStarColorNone) return {};
 
-    const std::vector<Cell> visited = stargrid::floodFill(
-        kBoardColumns, kBoardRows, {column, row}, [&](int c, int r) { return board.at(c, r) == color; });
+    const std::vector<Cell> visited = stargrid::floodFill(kBoardColumns, kBoardRows, {column, row}, [&](int c, int r) {
+        return board.at(c, r) == color && !barred[static_cast<size_t>(cellIndex(c, r))];
+    });
     std::array<bool, kBoardCells> selected{};
     for (const Cell& cell : visited) selected[cellIndex(cell.column, cell.row)] = true;
 
@@ -48,6 +51,10 @@ std::vector<Cell> findGroup(const ClassicBoard& board, int column, int row) {
         if (selected[index]) group.push_back(cellAt(index));
     }
     return group;
+}
+
+std::vector<Cell> findGroup(const ClassicBoard& board, int column, int row) {
+    return findGroupAvoiding(board, column, row, {});
 }
 
 bool isAnyMatchedStarsExist(const ClassicBoard& board) {

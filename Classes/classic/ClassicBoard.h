@@ -58,6 +58,12 @@ bool hasSameColorNeighbour(const ClassicBoard& board, int column, int row);
 // gives a group of 1, an empty cell an empty group.
 std::vector<Cell> findGroup(const ClassicBoard& board, int column, int row);
 
+// The group of the star through the cells not barred: the star itself, and the stars of
+// its colour reached from it without passing a barred cell, in pop order. The selection
+// of the select-then-confirm mode bars the stars already marked.
+std::vector<Cell> findGroupAvoiding(const ClassicBoard& board, int column, int row,
+                                    const std::array<bool, kBoardCells>& barred);
+
 // A group pops when it has two or more stars.
 inline bool isPoppable(const std::vector<Cell>& group) {
     return stargrid::isPoppableGroup(group.size(), stargrid::kClassicMinimumGroup);

@@ -280,31 +280,6 @@ bool PlayScene::isChineseDevice() const {
     return app && app->getCurrentLanguage() == LanguageType::CHINESE;
 }
 
-// ---- PublicSceneProtocol ----
-
-void PlayScene::setFrozenCurrentScene(bool frozen) {
-    _isFrozenForCollapse = false;
-    if (frozen) {
-        removeTipCircleIfNeeded();
-        _isFrozen = true;
-        unschedule("PlayScene::updateTipStarGroup");
-    } else if (!_isLevelOver) {
-        _isFrozen = false;
-        _idleSeconds = 0;
-        schedule([this](float dt) { updateTipStarGroup(dt); }, 1.0f, "PlayScene::updateTipStarGroup");
-    }
-    // A level that is over stays frozen under its dialogs; only their menus come back.
-    setFlowMenusEnabled(!frozen);
-}
-
-void PlayScene::pauseCurrentSceneTouch() {
-    Director::getInstance()->getEventDispatcher()->pauseEventListenersForTarget(this);
-}
-
-void PlayScene::resumeCurrentSceneTouch() {
-    Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(this);
-}
-
 void PlayScene::menuTouchBeginHandle(int tag) {
     GameSoundManager::getInstance()->playEffectEx("ButtonSound.caf.OGG");
 }
@@ -314,9 +289,7 @@ void PlayScene::menuTouchBeginHandle(int tag) {
 void PlayScene::prepareGameInit() {
     // A prop armed when the last level ended does not carry over into this one.
     checkToCloseSelectedBonusMenu();
-    _isFrozen = false;
-    _isEndLevelBooming = false;
-    _isLevelOver = false;
+    advancePhase(classic::PhaseEvent::BoardStarts);
     if (_groupScoreLabel) _groupScoreLabel->setPosition(_topTipDefaultPoint);
     _topTipPoint = _topTipDefaultPoint;
     _levelStartScore = UserDefault::getInstance()->getIntegerForKey(settings::kPreviousLevelScoreAtClassicKey);

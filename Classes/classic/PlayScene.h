@@ -5,14 +5,19 @@
 // board without groups ends the level: the stars left cost bonus points, the result is
 // stored, and the run goes on with the next level or starts again at level 1.
 //
+// What the screen is doing is one phase value (classic/ClassicPhase.h has the diagram and
+// the transition table; PlayScenePhase.cpp is the one place it changes). The board's rules
+// are asked of the pure model in classic/ClassicBoard.h; the screen drives the nodes.
+//
 // The work is split by concern: PlayScene.cpp (building the screen, level start),
-// PlaySceneBoard.cpp (touches, groups, popping), PlaySceneGravity.cpp (new and restored
-// boards, falls, the column collapse), PlaySceneHint.cpp (the idle hint),
-// PlaySceneScore.cpp (points, labels, progress), PlaySceneLevelEnd.cpp (the end test,
-// saving, pass or fail, rest stars, bonus and coins), PlaySceneIntro.cpp (the level
-// introduction and the top-bar tips), PlaySceneLevelFlow.cpp (the level-over panel, the
-// new-record overlay, next level, retry, revive, leaving) and PlaySceneDialogs.cpp (the
-// pass and game-over dialog).
+// PlayScenePhase.cpp (the phase and the holds of the board), PlaySceneBoard.cpp (touches,
+// groups, popping), PlaySceneGravity.cpp (new and restored boards, falls, the column
+// collapse), PlaySceneHint.cpp (the idle hint), PlaySceneScore.cpp (points, labels,
+// progress), PlaySceneLevelEnd.cpp (the end test, saving, pass or fail, rest stars, bonus
+// and coins), PlaySceneIntro.cpp (the level introduction and the top-bar tips),
+// PlaySceneLevelFlow.cpp (the level-over panel, the new-record overlay, next level, retry,
+// revive, leaving), PlaySceneDialogs.cpp (the pass and game-over dialog) and the props in
+// PlaySceneProps*.cpp, PlaySceneRocket.cpp, PlaySceneMagicStar.cpp, PlaySceneMagicStick.cpp.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -23,6 +28,7 @@
 #include "app/PublicSceneProtocol.h"
 #include "app/UtilityWallet.h"
 #include "classic/ClassicBoard.h"
+#include "classic/ClassicPhase.h"
 #include "classic/ClassicScoring.h"
 #include "classic/TSprite.h"
 #include "engine/EventDispatcher.h"
@@ -93,7 +99,6 @@ public:
     void handleSelectedStar();
     void bounceToSourcePos(TSprite* star);
     bool checkAllMatchedStar(TSprite* star, bool flag);
-    bool checkWetherStarMatched(TSprite* star, StarArray* array, bool flag);
     void resetStarArraySelected();
     void handleBoomingStar();
     int getBoomingStarCount();
@@ -181,7 +186,8 @@ public:
     engine::Node* getBoardLayer() const { return _boardLayer.get(); }
     engine::Label* getGroupScoreLabel() const { return _groupScoreLabel.get(); }
     engine::ProgressTimer* getProgressTimer() const { return _progressTimer.get(); }
-    bool isFrozen() const { return _isFrozen; }
+    bool isFrozen() const { return classic::holdsTouches(_phase); }
+    classic::ClassicPhase phase() const { return _phase; }
     int getRealScore() const { return _currentScore; }
     int getShownScore() const { return _displayScore; }
     int getCurrentLevel() const { return _currentLevel; }
@@ -198,6 +204,11 @@ public:
     static constexpr int kFlyingCoinTagBase = 3300;
 
 private:
+    // ---- the phase (ClassicPhase.h has the diagram) ----
+    void advancePhase(classic::PhaseEvent event);
+    // Until the first level begins the (empty) board takes touches as in play.
+    classic::ClassicPhase _phase = classic::ClassicPhase::Playing;
+
     void createPlaySceneBg();
     void createTopBar();
     void createBottomBar();
@@ -222,10 +233,7 @@ private:
     std::array<int, classic::kBoardColumns> _boomStarPosXGroup{};
     int _classicClickMode = kClickModeUnset;
     bool _isSingleTapMode = false;
-    bool _isFrozen = false;
-    bool _isFrozenForCollapse = false;  // the frozen flag was set by a waiting column collapse
     float _boomPitch = classic::kPopPitchStart;
-    bool _isEndLevelBooming = false;
     engine::Vec2 _lastTouchPoint;
     int _idleSeconds = 0;
     bool _isTipShown = false;
@@ -284,7 +292,6 @@ private:
     engine::Vec2 _silverCoinsIconPos;
 
     // ---- the end of a level ----
-    bool _isLevelOver = false;
     classic::LevelEnd _levelEnd;
     int _coinsBalanceBefore = 0;
     bool _isCoinsAnimationShown = false;
@@ -356,8 +363,6 @@ private:
     engine::RefPtr<engine::Node> _dialogCoinIcon;
     engine::Vec2 _reviveButtonWorldPos;
     bool _isDialogPassed = false;
-    bool _isDialogAnswered = false;   // next level, retry or revive was chosen
-    bool _isReviving = false;
     bool _isLeaving = false;
     bool _isCoinsTopBarShown = false;
     int _shownGoldenCoins = 0;
@@ -408,7 +413,9 @@ public:
     void reduceCurrentCoinsCount(engine::Node* node, int currency);
     void shopDoneCallback(engine::Ref* ref);
     // True while a rocket strike runs, until the board it leaves has settled.
-    bool isPropTipShown() const { return _isPropTipShown; }
+    bool isPropTipShown() const {
+        return _propAtWork == PropAtWork::RocketFlying || _propAtWork == PropAtWork::RocketSettling;
+    }
     bool isBonusArmed(int type) const { return type >= 0 && type < 3 && _isBonusArmed[static_cast<size_t>(type)]; }
 
     // Tags of the props (the board layer unless said otherwise).
@@ -445,9 +452,9 @@ private:
     engine::Vec2 boardCentre() const;
 
     std::array<bool, 3> _isBonusArmed{};
-    bool _isPropTipShown = false;
-    bool _isRocketFlying = false;
-    bool _isMagicRunning = false;
+    // A prop whose effect runs on the board: the board's end test waits for it.
+    enum class PropAtWork { None, RocketFlying, RocketSettling, MagicStick };
+    PropAtWork _propAtWork = PropAtWork::None;
     int _magicStarsLeft = 0;
     engine::RefPtr<engine::Node> _propsBar;
     engine::RefPtr<engine::Sprite> _rocketSprite;

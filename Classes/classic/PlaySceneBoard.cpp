@@ -18,7 +18,7 @@ constexpr int kBoomParticleZ = 5000;
 }
 
 bool PlayScene::onBoardTouchBegan(Touch* touch, Event* event) {
-    if (_isFrozen) return true;
+    if (classic::holdsTouches(_phase)) return true;
     if (!checkAllShiftingOver()) return true;
     const Vec2 point = _boardLayer->convertToNodeSpace(touch->getLocation());
     for (int row = 0; row < _rows; ++row) {
@@ -49,7 +49,6 @@ void PlayScene::handleVelmoraFunc(TSprite* star, const Vec2& point) {
         if (star->_isSelected) return;  // its group is popping
         if (!checkAllMatchedStar(star, true)) return;
         _boomPitch = classic::kPopPitchStart;
-        _isEndLevelBooming = false;
         removeTipCircleIfNeeded();
         _lastTouchPoint = point;
         handleBoomingStar();
@@ -63,7 +62,6 @@ void PlayScene::handleVelmoraFunc(TSprite* star, const Vec2& point) {
     }
     // A second tap on the shown group pops exactly that group.
     _boomPitch = classic::kPopPitchStart;
-    _isEndLevelBooming = false;
     removeTipCircleIfNeeded();
     checkAllMatchedStar(star, false);
     checkAllMatchedStar(star, true);
@@ -72,36 +70,17 @@ void PlayScene::handleVelmoraFunc(TSprite* star, const Vec2& point) {
 }
 
 bool PlayScene::checkAllMatchedStar(TSprite* star, bool flag) {
-    StarArray stack;
-    stack.reserve(10);
-    stack.emplace_back(star);
-    bool grown = false;
-    while (!stack.empty()) {
-        RefPtr<TSprite> s = stack.back();
-        if (checkWetherStarMatched(s.get(), &stack, flag)) grown = true;
-        s->_isSelected = flag;
-        stack.erase(std::find(stack.begin(), stack.end(), s));
-    }
+    // flag true marks the star's group, false clears it; stars already so marked bar the
+    // way. A star without a group is left the other way round.
+    std::array<bool, classic::kBoardCells> barred{};
+    for (size_t i = 0; i < _starCells.size(); ++i)
+        barred[i] = _starCells[i].star && _starCells[i].star->_isSelected == flag;
+    const std::vector<classic::Cell> group = classic::findGroupAvoiding(currentBoard(), star->_column, star->_row, barred);
+    for (const classic::Cell& c : group)
+        if (TSprite* s = cellOf(c.column, c.row).star.get()) s->_isSelected = flag;
+    const bool grown = group.size() >= 2;
     if (!grown) star->_isSelected = !flag;
     return grown;
-}
-
-bool PlayScene::checkWetherStarMatched(TSprite* star, StarArray* array, bool flag) {
-    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};  // left, right, up, down
-    bool found = false;
-    for (const auto& step : kSteps) {
-        const int column = star->_column + step[0];
-        const int row = star->_row + step[1];
-        if (!classic::isInside(column, row)) continue;
-        TSprite* n = cellOf(column, row).star.get();
-        if (!n || n->_starColor != star->_starColor) continue;
-        if (!array) return true;
-        if (n->_isSelected == flag) continue;
-        n->_isSelected = flag;
-        array->emplace_back(n);
-        found = true;
-    }
-    return found;
 }
 
 void PlayScene::resetStarArraySelected() {
@@ -211,7 +190,8 @@ void PlayScene::handleBoomingStar() {
 void PlayScene::starBoomBeginCall(TSprite* star) {
     RefPtr<TSprite> keep(star);
     float pitch = 1.0f;
-    if (!_isEndLevelBooming) pitch = classic::advancePopPitch(_boomPitch);
+    // The rest stars of an ended level blow up at one pitch.
+    if (!classic::isLevelEnded(_phase)) pitch = classic::advancePopPitch(_boomPitch);
     explodeStar(star, pitch);
     checkWetherBoomOverThenPrepareStarDrop();
 }
@@ -246,29 +226,7 @@ void PlayScene::checkWetherBoomOverThenPrepareStarDrop() {
 
 bool PlayScene::checkWetherAnyRelativeSelectedStarDropping(TSprite* star) {
     if (star->_isDropping) return true;
-    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-    StarArray stack{RefPtr<TSprite>(star)};
-    StarArray visited{RefPtr<TSprite>(star)};
-    star->_isDropVisited = true;
-    bool dropping = false;
-    while (!stack.empty() && !dropping) {
-        RefPtr<TSprite> s = stack.back();
-        stack.pop_back();
-        for (const auto& step : kSteps) {
-            const int column = s->_column + step[0];
-            const int row = s->_row + step[1];
-            if (!classic::isInside(column, row)) continue;
-            TSprite* n = cellOf(column, row).star.get();
-            if (!n || n->_isDropVisited || n->_starColor != s->_starColor) continue;
-            if (n->_isDropping) {
-                dropping = true;
-                break;
-            }
-            n->_isDropVisited = true;
-            visited.emplace_back(n);
-            stack.emplace_back(n);
-        }
-    }
-    for (const RefPtr<TSprite>& s : visited) s->_isDropVisited = false;
-    return dropping;
+    for (const classic::Cell& c : classic::findGroup(currentBoard(), star->_column, star->_row))
+        if (const TSprite* s = cellOf(c.column, c.row).star.get(); s && s->_isDropping) return true;
+    return false;
 }

@@ -54,8 +54,7 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
     (void)node;
     if (_gameDialog || _isLeaving) return;
     _isDialogPassed = passed;
-    _isDialogAnswered = false;
-    _isReviving = false;
+    advancePhase(classic::PhaseEvent::DialogShown);
     const bool chinese = isChineseDevice();
 
     // 1. Dimming and the dialog, above the screen.
@@ -274,7 +273,7 @@ void PlayScene::resetEndStarImage() {
     if (!_gameDialog) return;
     auto* star = dynamic_cast<Sprite*>(_gameDialog->getChildByTag(kEndStarTag));
     if (!star) return;
-    const char* frame = _isDialogPassed || _isReviving ? "GameWinStar.png" : "GameOverStar.png";
+    const char* frame = _isDialogPassed || _phase == classic::ClassicPhase::Reviving ? "GameWinStar.png" : "GameOverStar.png";
     if (RefPtr<SpriteFrame> f = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) star->setSpriteFrame(f);
 }
 

@@ -46,9 +46,8 @@ void PlayScene::removeAllStars() {
 
 void PlayScene::handleStarDropAtGameInit() {
     prepareGameInit();
-    _isEndLevelBooming = false;
     // No touches while the board falls in; the last star to land lets them through.
-    _isFrozen = true;
+    advancePhase(classic::PhaseEvent::DropInStarts);
     removeAllStars();
     computeCellPositions();
     const classic::NewBoard drawn = classic::drawNewBoard(kArc4Random);
@@ -81,7 +80,7 @@ void PlayScene::starInitDropOver(TSprite* star) {
     star->_isDropping = false;
     for (const StarCell& cell : _starCells)
         if (cell.star && cell.star->_isDropping) return;
-    _isFrozen = false;
+    advancePhase(classic::PhaseEvent::DropInLanded);
     // A new board is saved as soon as it has landed, and a board without a single group
     // ends its level instead of waiting for a touch that can do nothing.
     checkWetherGameOverOrSaveGameStatus();
@@ -121,11 +120,7 @@ void PlayScene::resumeCurrentLevel() {
 
 // ---- gravity ----
 
-bool PlayScene::checkCurrentVolumnWetherBlank(int column) {
-    for (int row = 0; row < _rows; ++row)
-        if (cellOf(column, row).star) return false;
-    return true;
-}
+bool PlayScene::checkCurrentVolumnWetherBlank(int column) { return classic::isColumnEmpty(currentBoard(), column); }
 
 void PlayScene::checkWetherNeedStarDrop() {
     bool anyBlankColumn = false;
@@ -142,15 +137,13 @@ void PlayScene::checkWetherNeedStarDrop() {
             anyBlankColumn = true;
             continue;
         }
-        int empty = 0;
         bool lowestSeen = false;
-        for (int row = 0; row < _rows; ++row) {
+        const stargrid::ColumnFallPlan falls =
+            stargrid::planColumnFalls(_rows, [&](int row) { return cellOf(column, row).star != nullptr; });
+        for (const stargrid::ColumnFall& fall : falls.falls) {
+            const int row = fall.fromRow;
+            const int empty = fall.rows;
             TSprite* s = cellOf(column, row).star.get();
-            if (!s) {
-                ++empty;
-                continue;
-            }
-            if (empty == 0) continue;
             // A star still falling from an earlier move in an untouched column keeps falling.
             if (!_boomStarPosXGroup[static_cast<size_t>(column)] && s->_isDropping) continue;
             RefPtr<TSprite> star(s);
@@ -222,8 +215,7 @@ void PlayScene::checkBlankVolumn(bool checkEndWhenNoBlank) {
     if (!isAllStarMovingOver()) return;
     for (int column = 0; column < _columns; ++column) {
         if (!checkCurrentVolumnWetherBlank(column)) continue;
-        if (!_isFrozen) _isFrozenForCollapse = true;
-        _isFrozen = true;
+        advancePhase(classic::PhaseEvent::ColumnEmptied);
         scheduleOnce([this](float dt) { handleWetherAnyBlankVolumnAfter(dt); }, 0.01f,
                      "PlayScene::handleWetherAnyBlankVolumnAfter");
         return;
@@ -233,10 +225,9 @@ void PlayScene::checkBlankVolumn(bool checkEndWhenNoBlank) {
 
 void PlayScene::handleWetherAnyBlankVolumnAfter(float dt) {
     // Touches come back now; they stay blocked while a column moves (see onBoardTouchBegan).
-    // Clearing the flag first keeps a level that ends right here frozen, and a board that
-    // something else froze meanwhile stays frozen.
-    if (_isFrozenForCollapse) _isFrozen = false;
-    _isFrozenForCollapse = false;
+    // Giving them back first keeps a level that ends right here held, and a board that
+    // something else held meanwhile stays held.
+    advancePhase(classic::PhaseEvent::ColumnsClosed);
     const std::vector<classic::ColumnShift> plan = classic::planColumnCollapse(currentBoard());
     bool moved = false;
     for (const classic::ColumnShift& shift : plan) {
@@ -279,14 +270,6 @@ bool PlayScene::checkAllShiftingOver() {
     return true;
 }
 
-bool PlayScene::isAnyMatchedStarsExist() {
-    for (int row = 0; row < _rows; ++row)
-        for (int column = 0; column < _columns; ++column)
-            if (TSprite* s = cellOf(column, row).star.get(); s && checkWetherStarMatched(s, nullptr, true)) return true;
-    return false;
-}
+bool PlayScene::isAnyMatchedStarsExist() { return classic::isAnyMatchedStarsExist(currentBoard()); }
 
-int PlayScene::getRestStarCount() {
-    return static_cast<int>(std::count_if(_starCells.begin(), _starCells.end(),
-                                          [](const StarCell& c) { return c.star != nullptr; }));
-}
+int PlayScene::getRestStarCount() { return classic::getRestStarCount(currentBoard()); }

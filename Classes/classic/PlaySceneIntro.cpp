@@ -36,6 +36,7 @@ std::string formatInt(const std::string& format, long long value) {
 void PlayScene::beginCurrentLevel(bool firstTime) {
     // 1. Frozen while the level is introduced.
     setFrozenCurrentScene(true);
+    advancePhase(classic::PhaseEvent::LevelIntroStarts);
     UserDefault* store = UserDefault::getInstance();
     _currentLevel = std::max(1, store->getIntegerForKey(settings::kCurrentLevelIndexAtClassicKey));
     _displayScore = std::max(0, store->getIntegerForKey(settings::kCurrentLevelScoreAtClassicKey));
@@ -45,8 +46,6 @@ void PlayScene::beginCurrentLevel(bool firstTime) {
     _previousHighScore = 0;
     _isCoinsAnimationShown = false;
     _earnedCoins = 0;
-    _isDialogAnswered = false;
-    _isReviving = false;
     if (firstTime) _isLoggin = KTAccountManagerC::isLoggedIn();
     if (!firstTime) {
         updateCurrentScreenElements();

@@ -42,13 +42,13 @@ Vec2 positionIn(Node* space, Node* node) {
 // ---- the end test ----
 
 void PlayScene::checkWetherGameOverOrSaveGameStatus() {
-    if (!_isFullGame || _isLevelOver || _starCells.empty()) return;
+    if (!_isFullGame || classic::isLevelEnded(_phase) || _starCells.empty()) return;
     if (!isAllStarMovingOver()) return;
     // A prop at work checks the board itself when it is done; the board a rocket leaves
     // gives the touches back once it has settled.
-    if (_isRocketFlying || _isMagicRunning) return;
-    if (_isPropTipShown) {
-        _isPropTipShown = false;
+    if (_propAtWork == PropAtWork::RocketFlying || _propAtWork == PropAtWork::MagicStick) return;
+    if (_propAtWork == PropAtWork::RocketSettling) {
+        _propAtWork = PropAtWork::None;
         setFrozenCurrentScene(false);
     }
     if (isAnyMatchedStarsExist()) {
@@ -59,7 +59,7 @@ void PlayScene::checkWetherGameOverOrSaveGameStatus() {
         saveStarsStatusData(records.data());
         return;
     }
-    _isLevelOver = true;
+    advancePhase(classic::PhaseEvent::LevelEnded);
     setFrozenCurrentScene(true);
     checkWetherCurrentLevelCompleteAndSaveGameData();
     _restStarCount = getRestStarCount();
@@ -144,7 +144,6 @@ void PlayScene::presentLevelOverDialogOver(Node* node) {
 }
 
 void PlayScene::handleRestStarBoomAfterBlinkCallback() {
-    _isEndLevelBooming = true;
     int i = 0;
     for (int column = 0; column < _columns; ++column) {
         for (int row = 0; row < _rows; ++row) {

@@ -176,8 +176,8 @@ void PlayScene::tryAgainCallback(Ref* sender, bool passed, bool revived) {
     (void)sender;
     // One answer per dialog: a second tap, or a tap while the revive coins fly, is ignored.
     if (_isLeaving || !_gameDialog) return;
-    if (revived ? !_isReviving : (_isDialogAnswered || _isReviving)) return;
-    _isDialogAnswered = true;
+    if (_phase != (revived ? classic::ClassicPhase::Reviving : classic::ClassicPhase::Dialog)) return;
+    advancePhase(classic::PhaseEvent::DialogAnswered);
     if (_dialogMainButton) _dialogMainButton->setEnabled(false);
     if (_reviveButton) _reviveButton->setEnabled(false);
     SceneDirectory& screens = SceneDirectory::shared();
@@ -237,7 +237,7 @@ void PlayScene::continueNextStage(bool passed, bool revived) {
 
 void PlayScene::revivePlayCallback(Ref* sender) {
     (void)sender;
-    if (_isLeaving || !_gameDialog || _isDialogAnswered || _isReviving) return;
+    if (_isLeaving || !_gameDialog || _phase != classic::ClassicPhase::Dialog) return;
     const int balance = UtilityTool::readCoinsCount(settings::kGoldenCoinsCountKey);
     const int cost = std::max(0, _reviveCoinsCost);
     if (balance < cost) {
@@ -245,7 +245,7 @@ void PlayScene::revivePlayCallback(Ref* sender) {
         return;
     }
     // Both buttons go at once, so that a second tap cannot pay again.
-    _isReviving = true;
+    advancePhase(classic::PhaseEvent::RevivePaid);
     if (_dialogMainButton) _dialogMainButton->setEnabled(false);
     if (_reviveButton) _reviveButton->setEnabled(false);
     UtilityTool::setUserDefaultStringForKey(settings::kGoldenCoinsCountKey, coins::encodeCoinCount(balance - cost));
@@ -348,7 +348,7 @@ void PlayScene::backToMainScene() { backToMainStage(nullptr); }
 
 void PlayScene::pauseButtonCallback(Ref* sender) {
     (void)sender;
-    if (_isFrozen || getChildByTag(kPauseOverlayTag)) return;
+    if (classic::holdsTouches(_phase) || getChildByTag(kPauseOverlayTag)) return;
     // The pause overlay is not part of the game yet.
     showFlowNote(LocalizedString("ComingSoonNote"));
 }
@@ -364,6 +364,7 @@ void PlayScene::setFlowMenusEnabled(bool enabled) {
     UtilityTool::setMenuEnableInNode(_boardLayer.get(), enabled);
     UtilityTool::setMenuEnableInNode(_topBar.get(), enabled);
     if (Node* bar = getChildByTag(wallet::kTopBarTag)) UtilityTool::setMenuEnableInNode(bar, enabled);
-    if (_gameDialog && !(enabled && (_isDialogAnswered || _isReviving || _isLeaving)))
+    const bool answered = _phase == classic::ClassicPhase::Answered || _phase == classic::ClassicPhase::Reviving;
+    if (_gameDialog && !(enabled && (answered || _isLeaving)))
         UtilityTool::setMenuEnableInNode(_gameDialog.get(), enabled);
 }

@@ -199,7 +199,7 @@ void PlayScene::bonusColorPanelPresentOver(Node* node) {
     if (node) node->removeFromParent();
     if (_colorPanelLayer.get() == node) _colorPanelLayer.reset();
     // A recolouring that ended the level leaves the screen to the level's end.
-    if (!_isLevelOver) setFrozenCurrentScene(false);
+    if (!classic::isLevelEnded(_phase)) setFrozenCurrentScene(false);
 }
 
 void PlayScene::closeColorPanelLayer(Ref* ref) {

@@ -35,7 +35,7 @@ void PlayScene::magicBonusMenuOn(Node* node, Node* itemNode) {
     setFrozenCurrentScene(true);
     reduceCurrentPropsCount(kClassicPropsMagicStick);
     _isBonusArmed[kClassicPropsMagicStick] = false;
-    _isMagicRunning = true;
+    _propAtWork = PropAtWork::MagicStick;
 
     Node* item = itemNode ? itemNode : propsItem(kClassicPropsMagicStick);
     const Vec2 from = item ? _boardLayer->convertToNodeSpace(item->convertToWorldSpaceAR(Vec2())) : boardCentre();
@@ -134,7 +134,7 @@ void PlayScene::changeStarColorUnderMagic(Node* node) {
 
 void PlayScene::magicBonusPlayOver(Node* node) {
     (void)node;
-    _isMagicRunning = false;
+    _propAtWork = PropAtWork::None;
     _magicStarsLeft = 0;
     setFrozenCurrentScene(false);
     // The new colours may leave no group: then the level ends here.

@@ -124,7 +124,7 @@ void PlayScene::removePlayerInfo() {
 
 void PlayScene::showKTPlayLeaderboardCallback(Ref* sender) {
     (void)sender;
-    if (_isFrozen) return;
+    if (classic::holdsTouches(_phase)) return;
     if (!KTAccountManagerC::isLoggedIn()) {
         KTAccountManagerC::showLoginView(true, &PlayScene::loginViewCallback);
         return;

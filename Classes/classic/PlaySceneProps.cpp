@@ -36,7 +36,10 @@ Node* PlayScene::propsItem(int type) const {
     return childOf(_propsBar.get(), kPropsItemTagBase + type);
 }
 
-bool PlayScene::canUseProps() const { return !_isFrozen && !_isLevelOver && !_isMagicRunning && !_isRocketFlying; }
+bool PlayScene::canUseProps() const {
+    return !classic::holdsTouches(_phase) && !classic::isLevelEnded(_phase) && _propAtWork != PropAtWork::RocketFlying &&
+           _propAtWork != PropAtWork::MagicStick;
+}
 
 Vec2 PlayScene::propsBarPosition() {
     const float boardTop = _cellLayout.y0 + (_rows - 1) * (_cellLayout.starHeight + _cellLayout.gap) +

@@ -33,8 +33,7 @@ void PlayScene::handleStarFuncUnderRocketBonus(TSprite* star) {
     const int column = star->_column;
     const int row = star->_row;
     const Vec2 target = getCellPosition(column, row);
-    _isPropTipShown = true;
-    _isRocketFlying = true;
+    _propAtWork = PropAtWork::RocketFlying;
     removeRocketStuff();
 
     // 1. The target on the star.
@@ -96,7 +95,7 @@ void PlayScene::removeRocketStuff() {
 void PlayScene::rocketBoomBegin(Node* node, int column, int row) {
     RefPtr<Node> keep(node);
     removeRocketStuff();
-    _isRocketFlying = false;
+    _propAtWork = PropAtWork::RocketSettling;
     createRocketBoomEffect(node, column, row);
     beginBoom9Stars(column, row);
 }

@@ -23,7 +23,6 @@ public:
     bool _isDropping = false;    // falling
     bool _isJumping = false;     // playing the selection hop
     bool _isShifting = false;    // moving left into an emptied column
-    bool _isDropVisited = false; // visited by the falling-group check
     int _shiftColumns = 0;       // columns still to move left
     int _dropRows = 0;           // rows still to move down
     int _column = 0;

@@ -32,6 +32,11 @@ void registerRankBookkeeping() {
     GameHooks& hooks = GameHooks::shared();
     hooks.social.ktloginStatusChangedCallBack = rank_bookkeeping::ktloginStatusChangedCallBack;
     hooks.rankDownUserCallback = rank_bookkeeping::getRankDownUserCallback;
+    // "DownloadHeadIcon": the player's picture into "PlayerIconFile.png" (no version key;
+    // the download stores its name in "kPlayerIconSaveNameKey").
+    hooks.social.downloadHeadIcon = [](const std::string& address) {
+        social_bridge::downloadPicture(address, "PlayerIconFile.png", nullptr, 0);
+    };
 }
 
 namespace rank_bookkeeping {

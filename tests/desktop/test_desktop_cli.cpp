@@ -30,6 +30,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o.frameWidth, 768);
     EXPECT_EQ(o.frameHeight, 1024);
     EXPECT_EQ(o.start, "classic");
+    EXPECT_EQ(o.configServer, "http://127.0.0.1:8000/");
     EXPECT_EQ(*o.frames, 120);
 }
 
@@ -83,6 +84,16 @@ TEST(Script, ParsesCommandsAndReportsTheBadLine) {
         EXPECT_FALSE(r.ok) << text;
         EXPECT_EQ(r.error.rfind("line " + std::to_string(line) + ":", 0), 0u) << r.error;
     }
+}
+
+TEST(Script, CopiesOfTheSettingsAndAKill) {
+    ScriptParse ok = parseScript("settings s.json\nkill\n");
+    ASSERT_TRUE(ok.ok) << ok.error;
+    ASSERT_EQ(ok.commands.size(), 2u);
+    EXPECT_EQ(ok.commands[0].kind, ScriptCommand::Kind::Settings);
+    EXPECT_EQ(ok.commands[0].text, "s.json");
+    EXPECT_EQ(ok.commands[1].kind, ScriptCommand::Kind::Kill);
+    for (const char* bad : {"settings\n", "settings a b\n", "kill now\n"}) EXPECT_FALSE(parseScript(bad).ok) << bad;
 }
 
 TEST(GlintraProgram, BadCommandLinesExitWithCodeTwo) {

@@ -209,6 +209,13 @@ TEST_F(ShareTest, ResultsShowTheirNoteAndAFailurePaysNothing) {
 }
 
 TEST_F(ShareTest, TheDailyBonusPaysOncePerDayWithItsMarkInTheGrantsFlush) {
+    // The server's date: 24 December 2026.
+    app->_serverDateText = "Thu, 24 Dec 2026 10:00:00 GMT";
+    app->_currentTime = std::tm{};
+    app->_currentTime.tm_year = 126;
+    app->_currentTime.tm_mon = 11;
+    app->_currentTime.tm_mday = 24;
+    app->_currentTime.tm_hour = 10;
     db()->setBoolForKey(settings::kDailyShareForCoinsOpenKey, true);
     db()->setIntegerForKey(settings::kDailyShareForCoinsCountKey, 30);
     db()->setIntegerForKey(settings::kDailyShareForCoinsCurrencyKey, 1);
