@@ -1,9 +1,12 @@
 #include "app/GameScreens.h"
 
+#include "app/GameApp.h"
+
 #include "classic/PlayScene.h"
 #include "combo/ComboScene.h"
 #include "combo/GameOverScene.h"
 #include "screens/MainScene.h"
+#include "screens/RewardOffLayer.h"
 #include "screens/ShopScene.h"
 #include "social/LeaderboardLayer.h"
 #include "social/RankBookkeeping.h"
@@ -14,7 +17,9 @@ void registerGameScreens() {
     registerComboScreens();
     registerGameOverScreen();
     registerMenuScreens();
+    registerRewardOffer();
     registerSocialGlue();
+    registerCampaigns();
     ShopScene::registerShop();
     LeaderboardScene::registerLeaderboard();
     registerRankBookkeeping();

@@ -128,42 +128,6 @@ void GameApp::displaySocialResult(Ref* sender) {
     } else {
         note = UtilityTool::formatText(LocalizedString("ShareToSocialError"), {name});
     }
-    _shareNotePlatform = UtilityTool::getSelfPlatformID(number);
-    _shareNoteText = note;
+    setPendingShareNote(UtilityTool::getSelfPlatformID(number), note);
     createGlobalSchedler([this](float dt) { showNoteDialogDelay(dt); }, 0, 0, kResultNoteDelay);
-}
-
-std::string GameApp::checkToHandleShareSocialGetBonus(int platform) {
-    UserDefault* store = UserDefault::getInstance();
-    const bool chinese = getCurrentLanguage() == LanguageType::CHINESE;
-    // 1.
-    if (!store->getBoolForKey(settings::kDailyShareForCoinsOpenKey)) return "";
-    if (platform != (chinese ? 2 : 11)) return "";
-    if (!social_bridge::isDailyFeatureOpen(settings::kDailyShareTodayGetKey, settings::kDailyShareGetBonusTimeKey)) return "";
-    // 2.
-    GameSoundManager::getInstance()->playEffectEx("GetMoreCoins.caf.OGG");
-    const CurrentCurrencyType currency = wallet::normaliseCurrency(int(store->getIntegerForKey(settings::kDailyShareForCoinsCurrencyKey)));
-    const int amount = int(store->getIntegerForKey(settings::kDailyShareForCoinsCountKey));
-    const std::string note = UtilityTool::formatText(
-        LocalizedString("GetFreeCoinsNote"),
-        {int64_t(amount), LocalizedString(currency == kCurrencyGolden ? "GoldenCoinName" : "SilverCoinName")});
-    // The day's mark goes into the store first and is flushed with the grant, so a kill
-    // between the two can never pay twice.
-    social_bridge::saveCurrentDate(settings::kDailyShareGetBonusTimeKey);
-    store->setBoolForKey(settings::kDailyShareTodayGetKey, true);
-    if (amount > 0) UtilityTool::saveCoinsCountToLocalData(amount, wallet::coinCountKey(currency));
-    else store->flush();
-    if (auto* screen = dynamic_cast<PublicSceneProtocol*>(wallet::runningMainLayer())) screen->removeDailyBonusInfo();
-    return note;
-}
-
-void GameApp::showNoteDialogDelay(float) {
-    const bool chatApp = _shareNotePlatform == 1 || _shareNotePlatform == 2;
-    UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
-                                   .text = _shareNoteText,
-                                   .resolutionType = _screenResolutionType,
-                                   .opacity = 220,
-                                   .modal = true,
-                                   .duration = chatApp ? 1.8f : 0.65f});
-    cleanGlobalSchedler();
 }
