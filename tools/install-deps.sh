@@ -10,7 +10,7 @@ PACKAGES=(
   rapidjson-dev libbox2d-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-wqy-microhei
-  python3 python3-pil sox libsox-fmt-all espeak-ng
+  python3 python3-pil python3-qrcode zbar-tools sox libsox-fmt-all espeak-ng
   xvfb
   openjdk-17-jdk-headless
   locales-all openssl

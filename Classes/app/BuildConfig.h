@@ -8,6 +8,24 @@
 #define GLINTRA_TEXTURE_KEY 0, 0, 0, 0
 #endif
 
+// The share service's keys with the networks, set by the build (CMake cache variables of
+// the same names). They are secrets: nothing logs or shows them.
+#ifndef GLINTRA_SHARE_APP_KEY
+#define GLINTRA_SHARE_APP_KEY ""
+#endif
+#ifndef GLINTRA_SHARE_QQ_APP_ID
+#define GLINTRA_SHARE_QQ_APP_ID ""
+#endif
+#ifndef GLINTRA_SHARE_QQ_APP_KEY
+#define GLINTRA_SHARE_QQ_APP_KEY ""
+#endif
+#ifndef GLINTRA_SHARE_WECHAT_APP_ID
+#define GLINTRA_SHARE_WECHAT_APP_ID ""
+#endif
+#ifndef GLINTRA_SHARE_WECHAT_SECRET
+#define GLINTRA_SHARE_WECHAT_SECRET ""
+#endif
+
 namespace build_config {
 
 // The key of the encrypted texture files, set by the build (GLINTRA_TEXTURE_KEY).
@@ -31,5 +49,13 @@ constexpr const char* kMakerSocialHandle = "@GlintraGame";
 // The chat-app share card (two lines, then one line).
 constexpr const char* kWeixinShareTitle = "闪星消除\n一起来挑战吧！";
 constexpr const char* kWeixinShareDescription = "轻点相同颜色的星星，消除得越多分数越高，快来超越我的最高分！";
+
+// The share service's keys (see above) and Sina Weibo's single-sign-on return address.
+constexpr const char* kShareAppKey = GLINTRA_SHARE_APP_KEY;
+constexpr const char* kShareQQAppId = GLINTRA_SHARE_QQ_APP_ID;
+constexpr const char* kShareQQAppKey = GLINTRA_SHARE_QQ_APP_KEY;
+constexpr const char* kShareWeChatAppId = GLINTRA_SHARE_WECHAT_APP_ID;
+constexpr const char* kShareWeChatSecret = GLINTRA_SHARE_WECHAT_SECRET;
+constexpr const char* kShareSinaRedirectUrl = "https://sns.whalecloud.com/sina2/callback";
 
 }  // namespace build_config

@@ -51,6 +51,8 @@ GameApp* GameApp::shared() {
     return g_shared;
 }
 
+GameApp* GameApp::peek() { return g_shared; }
+
 bool GameApp::applicationDidFinishLaunching() {
     // 1. A view to draw in.
     Director* director = Director::getInstance();

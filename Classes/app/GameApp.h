@@ -19,6 +19,7 @@
 #include "engine/Geometry.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Menu.h"
 #include "engine/Node.h"  // wallet and top bar
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
@@ -43,6 +44,9 @@ public:
     ~GameApp() override;
     // The one instance; asking before it exists is a programming error.
     static GameApp* shared();
+    // The instance, or null before it is made and after it is gone (screens leaving the
+    // stage while the program shuts down).
+    static GameApp* peek();
 
     // ---- engine hooks ----
     bool applicationDidFinishLaunching() override;
@@ -156,6 +160,20 @@ public:
     void fireFireworks(engine::Node* parent, int place, int burst);
     void safeRemoveFireworks(engine::Node* parent);
     // ---- end wallet and top bar ----
+
+    // ---- sharing (social/GameAppShare.cpp) ----
+    // True while a shop is on screen (the advertising hooks read it).
+    bool _isShopOpen = false;
+    // The share (or rate) button of the end dialogs on parent, with the daily bonus badge.
+    engine::MenuItemSprite* displayShareOrRateIconOnCurrentScene(const std::string& iconFrame, engine::Node* parent,
+                                                                 bool isRate, std::function<void(engine::Ref*)> onTap,
+                                                                 const engine::Vec2& position);
+    void presentGameOverShareOver(engine::Node* button);
+    void presentShareMenuLightOver(engine::Node* light);
+    // "ShareSocialState%d": the text "number-result" of a finished share.
+    void displaySocialResult(engine::Ref* text);
+    // The share service's answer for a share from the share panel.
+    static void shareCallback(int number, int status, const std::string& message);
 
     // ---- bonus campaigns ----
     // The update bonus, once per version; with no screen to show it on it waits for the

@@ -7,7 +7,10 @@
 #include "combo/GameOverScene.h"
 #include "screens/MainScene.h"
 #include "screens/RewardOffLayer.h"
+#include "screens/ShopScene.h"
 #include "screens/WheelLayer.h"
+#include "social/LeaderboardLayer.h"
+#include "social/RankBookkeeping.h"
 #include "social/SocialGlue.h"
 
 void registerGameScreens() {
@@ -19,4 +22,7 @@ void registerGameScreens() {
     registerWheelScreen();
     registerSocialGlue();
     registerCampaigns();
+    ShopScene::registerShop();
+    LeaderboardScene::registerLeaderboard();
+    registerRankBookkeeping();
 }

@@ -21,6 +21,9 @@ struct SceneDirectory {
     SceneFactory wheel;
     SceneFactory magicDiamond;
     std::function<engine::RefPtr<engine::Scene>(const combo_chain::UpgradeSceneArgs&)> upgrade;
+    // The leaderboard screen (Classic board first) and its overlay form over a game screen.
+    SceneFactory leaderboard;
+    std::function<engine::RefPtr<engine::Node>(engine::Node* host, int mode)> leaderboardOverlay;
     // RewardOffLayer::createLayer(host, mode, level)
     std::function<engine::RefPtr<engine::Node>(engine::Node* host, int mode, int level)> rewardOfferLayer;
 

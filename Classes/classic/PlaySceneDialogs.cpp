@@ -20,6 +20,7 @@
 #include "platform/AdsUtility.h"
 #include "platform/Analytics.h"
 #include "platform/LocalizedString.h"
+#include "social/ShareSocialLayer.h"
 #include "social/UtilitySocial.h"
 #include "sound/GameSoundManager.h"
 #include "ui/TextFormat.h"
@@ -235,6 +236,14 @@ void PlayScene::presentGameOverDialog(Node* node, bool passed) {
                               kGameModeClassic, false);
     _isCoinsTopBarShown = true;
     if (passed && _earnedCoins > 0) app->updateCurrentCoinsElement(_coinsBalanceBefore, _earnedCurrency, this);
+    // The share icon at the dialog's upper left corner opens the share panel over the screen.
+    const Size dialogSize = node->getContentSize();
+    const bool highScore = _finalScore > 0 && _finalScore >= UserDefault::getInstance()->getIntegerForKey(settings::kHighestScoreAtClassicKey);
+    const int shared = _finalScore;
+    app->displayShareOrRateIconOnCurrentScene(
+        LocalizedString("ShareScoreTitle"), node, false,
+        [this, shared, highScore](Ref*) { ShareSocialLayer::showOver(this, shared, kGameModeClassic, kShareMessageScore, highScore); },
+        Vec2(dialogSize.width * 0.16f, dialogSize.height - 16));
     if (!passed) {
         displaySadStarAnimation(0);
         if (_reviveButton) _reviveButtonWorldPos = _reviveButton->convertToWorldSpaceAR(Vec2());

@@ -3,8 +3,10 @@
 // button.
 #include <algorithm>
 
+#include "app/SceneDirectory.h"
 #include "app/SettingsKeys.h"
 #include "app/UtilityScreen.h"
+#include "app/UtilityWallet.h"
 #include "classic/PlayScene.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -127,7 +129,11 @@ void PlayScene::showKTPlayLeaderboardCallback(Ref* sender) {
         KTAccountManagerC::showLoginView(true, &PlayScene::loginViewCallback);
         return;
     }
-    // The leaderboard overlay is not part of the game yet.
+    if (const auto& overlay = SceneDirectory::shared().leaderboardOverlay) {
+        if (getChildByTag(wallet::kLeaderboardOverlayTag)) return;
+        if (RefPtr<Node> board = overlay(this, kGameModeClassic)) addChild(board.get(), 6000, wallet::kLeaderboardOverlayTag);
+        return;
+    }
     showFlowNote(LocalizedString("ComingSoonNote"));
 }
 

@@ -21,6 +21,7 @@
 #include "platform/Analytics.h"
 #include "platform/LocalizedString.h"
 #include "platform/UtilityLinks.h"
+#include "social/ShareSocialLayer.h"
 #include "sound/GameSoundManager.h"
 #include "ui/UtilityDialogs.h"
 
@@ -182,8 +183,7 @@ void GameOverScene::shareButtonCallback(Ref* sender, bool rate) {
         UtilityTool::rateThisApp();
         return;
     }
-    // The share layer comes with social sharing; until then the screen says so.
-    showNote(LocalizedString("ComingSoonNote"), 0.5f);
+    ShareSocialLayer::showOver(this, _finalScore, kGameModeCombo, kShareMessageScore, _newRecord);
 }
 
 void GameOverScene::showNote(const std::string& text, float height) {

@@ -361,8 +361,7 @@ void MainScene::enterLeaderboardSceneCallback(Ref* sender) {
     (void)sender;
     if (!checkSocialServiceReady()) return;
     prepareToLeave();
-    // The leaderboard screen is not part of this build yet.
-    showComingSoonNote();
+    if (!enterScreen(SceneDirectory::shared().leaderboard, 0.5f, "leaderboard")) showComingSoonNote();
 }
 
 void MainScene::enterKTPlay(Ref* sender) {

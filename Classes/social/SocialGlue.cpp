@@ -7,6 +7,9 @@
 #include "app/GameTypes.h"
 #include "app/PublicSceneProtocol.h"
 #include "app/GameHooks.h"
+#include "app/SettingsKeys.h"
+#include "engine/UserDefault.h"
+#include "social/LeaderboardRules.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
@@ -37,8 +40,40 @@ Node* runningMainLayer() {
 
 void registerSocialGlue() { GameHooks::shared().setupSocialService = setupSocialGlue; }
 
+namespace {
+
+// The local service runs the weekly tournament with the deadline and the prizes the
+// settings hold at launch.
+void configureLocalTournament(ktplay::LocalSocialService& local) {
+    UserDefault* store = UserDefault::getInstance();
+    ktplay::LocalSocialService::TournamentPrizes prizes;
+    for (GameModeTypes mode : {kGameModeClassic, kGameModeCombo}) {
+        const bool combo = mode == kGameModeCombo;
+        auto& places = prizes[combo ? "Combo_Leaderboard" : "Classic_Leaderboard"];
+        const bool stored = store->getIntegerForKey((combo ? settings::comboBonusItemTypeKey(1, 1) : settings::classicBonusItemTypeKey(1, 1)).c_str()) != 0;
+        for (int tier = 0; tier < leaderboard_rules::kPrizeTiers; ++tier)
+            for (int item = 0; item < leaderboard_rules::kPrizeItems; ++item) {
+                leaderboard_rules::Prize p = leaderboard_rules::builtInPrizeTable(mode)[size_t(tier)][size_t(item)];
+                if (stored) {
+                    p.itemType = int(store->getIntegerForKey((combo ? settings::comboBonusItemTypeKey(tier, item) : settings::classicBonusItemTypeKey(tier, item)).c_str()));
+                    p.propsType = int(store->getIntegerForKey((combo ? settings::comboBonusPropsTypeKey(tier, item) : settings::classicBonusPropsTypeKey(tier, item)).c_str()));
+                    p.count = int(store->getIntegerForKey((combo ? settings::comboBonusItemCountKey(tier, item) : settings::classicBonusItemCountKey(tier, item)).c_str()));
+                }
+                const std::string name = leaderboard_rules::rewardNameOf(mode, p);
+                if (!name.empty() && p.count > 0) places[size_t(tier)].push_back({name, p.count});
+            }
+    }
+    local.setTournament(int(store->getIntegerForKey(settings::kWeeklyTouramentDeadDayKey)), std::move(prizes));
+}
+
+}  // namespace
+
 void setupSocialGlue(GameApp* app) {
-    if (!ktplay::socialService()) ktplay::setSocialService(std::make_unique<ktplay::LocalSocialService>());
+    if (!ktplay::socialService()) {
+        auto local = std::make_unique<ktplay::LocalSocialService>();
+        configureLocalTournament(*local);
+        ktplay::setSocialService(std::move(local));
+    }
 
     KTPlayC::setViewDidDisappearCallback(social_glue::disappearCallback);
     KTPlayC::setDidDispatchRewardsCallback(social_glue::dispatchRewardsViaKTPlay);

@@ -1,8 +1,9 @@
 #pragma once
-// printf-style filling of texts that come from strings files or the server. Only "%d"
-// (and "%i") and "%s" take arguments, in order, and "%%" is a percent sign; anything
-// else, including a conversion with no argument left, stays as written. A translation
-// can therefore never read memory that was not passed.
+// printf-style filling of texts that come from strings files or the server. "%d" (and
+// "%i") take whole numbers, "%s" texts, and "%f" or "%.Nf" (N from 0 to 9) fractional
+// numbers, in order; "%%" is a percent sign. Anything else, including a conversion whose
+// argument is missing or of the other kind, stays as written. A translation can therefore
+// never read memory that was not passed.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace UtilityTool {
 
-using TextArgument = std::variant<int64_t, std::string>;
+using TextArgument = std::variant<int64_t, std::string, double>;
 
 std::string formatText(std::string_view format, std::initializer_list<TextArgument> arguments);
 

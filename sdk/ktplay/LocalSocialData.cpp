@@ -15,6 +15,9 @@ constexpr int kFileVersion = 1;
 // Report numbers in a file stay below this; no player reports this many scores, and
 // counting on from it cannot overflow.
 constexpr int64_t kMaxOrder = int64_t(1) << 53;
+// Week ends stay in the range of dates a device can have (up to the year 9999).
+constexpr int64_t kMaxWeekEnd = 253402300800;
+constexpr int64_t kDay = 86400;
 
 struct Rival {
     const char* nickname;
@@ -123,6 +126,8 @@ std::optional<LocalSocialData> LocalSocialData::fromJson(std::string_view text) 
     int64_t nextOrder = 0;
     if (!readCount(doc, "nextOrder", nextOrder, kMaxOrder + 1)) return std::nullopt;
 
+    if (member(doc, "weekEnds") && !readCount(doc, "weekEnds", d._weekEnds, kMaxWeekEnd)) return std::nullopt;
+
     const rapidjson::Value* boards = member(doc, "boards");
     if (!boards || !boards->IsObject()) return std::nullopt;
     for (auto& [id, rows] : d._boards) {
@@ -166,6 +171,10 @@ std::string LocalSocialData::toJson() const {
     w.EndObject();
     w.Key("nextOrder");
     w.Int64(_nextOrder);
+    if (_weekEnds > 0) {
+        w.Key("weekEnds");
+        w.Int64(_weekEnds);
+    }
     w.Key("boards");
     w.StartObject();
     for (const auto& [id, rows] : _boards) {
@@ -190,6 +199,30 @@ std::string LocalSocialData::toJson() const {
     w.EndObject();
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+int64_t LocalSocialData::nextWeekEnd(int64_t now, int deadlineWeekday) {
+    const int64_t day = now >= 0 ? now / kDay : (now - kDay + 1) / kDay;
+    const int weekday = int(((day + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+    const int deadline = ((deadlineWeekday % 7) + 7) % 7;
+    const int64_t daysLeft = (deadline - weekday + 7) % 7;
+    return (day + daysLeft + 1) * kDay;
+}
+
+std::map<std::string, int64_t> LocalSocialData::closeWeekIfDue(int64_t now, int deadlineWeekday) {
+    std::map<std::string, int64_t> places;
+    if (_weekEnds <= 0) {
+        _weekEnds = nextWeekEnd(now, deadlineWeekday);
+        return places;
+    }
+    if (now < _weekEnds) return places;
+    for (auto& [id, rows] : _boards) {
+        if (const int64_t place = playerRank(id); place > 0) places[id] = place;
+        rows = seededBoard(id == kClassicLeaderboardId);
+    }
+    _nextOrder = std::max<int64_t>(_nextOrder, int64_t(std::size(kRivals)) + 1);
+    _weekEnds = nextWeekEnd(now, deadlineWeekday);
+    return places;
 }
 
 std::optional<KTUserC> LocalSocialData::currentUser() const {

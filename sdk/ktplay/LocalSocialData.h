@@ -11,6 +11,7 @@
 //   {"version": 1,
 //    "account": {"userId": "local-1a2b3c4d", "nickname": "Player 4821", "loggedIn": true},
 //    "nextOrder": 12,
+//    "weekEnds": 1767052800,          (optional: the end of the tournament week, Unix time)
 //    "boards": {"Classic_Leaderboard": [{"userId": ..., "nickname": ..., "headerUrl": "",
 //                                        "score": 5230, "order": 9}, ...],
 //               "Combo_Leaderboard": [...]}}
@@ -73,6 +74,15 @@ public:
     // Rows [start, start + count) of the board (0-based); a negative start begins at the
     // player's own row (an empty page when the player has none). count must be positive.
     KTLeaderboardPaginatorC globalPage(const std::string& boardId, int64_t start, int64_t count) const;
+    // The weekly tournament. The week ends at 24:00 UTC of the deadline weekday (0 Sunday
+    // .. 6 Saturday). Before the first week is known, closeWeekIfDue only starts it. Once
+    // `now` has reached the week's end, every board starts afresh with its rivals and the
+    // next week begins; the logged-in player's places on the boards of the week that ended
+    // are returned (boards where the player had no row are left out).
+    std::map<std::string, int64_t> closeWeekIfDue(int64_t now, int deadlineWeekday);
+    int64_t weekEnds() const { return _weekEnds; }
+    static int64_t nextWeekEnd(int64_t now, int deadlineWeekday);
+
     // The same over the player's friends. Locally there are none: the board holds only the
     // logged-in player's own row.
     KTLeaderboardPaginatorC friendsPage(const std::string& boardId, int64_t start, int64_t count) const;
@@ -83,6 +93,7 @@ private:
     LocalAccount _account;
     std::map<std::string, std::vector<LocalBoardEntry>> _boards;
     int64_t _nextOrder = 0;
+    int64_t _weekEnds = 0;  // 0: not started yet
 };
 
 }  // namespace ktplay

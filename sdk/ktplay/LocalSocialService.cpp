@@ -1,6 +1,7 @@
 #include "ktplay/LocalSocialService.h"
 
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "engine/FileUtils.h"
@@ -119,7 +120,27 @@ void LocalSocialService::logout() {
 
 // ---- leaderboards ----
 
+void LocalSocialService::setTournament(int deadlineWeekday, TournamentPrizes prizes, Clock clock) {
+    _deadlineWeekday = deadlineWeekday;
+    _prizes = std::move(prizes);
+    _clock = clock ? std::move(clock) : Clock([] { return int64_t(std::time(nullptr)); });
+    checkWeek();
+}
+
+void LocalSocialService::checkWeek() {
+    if (!_clock) return;  // no tournament configured
+    const int64_t before = _data.weekEnds();
+    const std::map<std::string, int64_t> places = _data.closeWeekIfDue(_clock(), _deadlineWeekday);
+    if (_data.weekEnds() != before) save();
+    for (const auto& [board, place] : places) {
+        auto it = _prizes.find(board);
+        if (it == _prizes.end() || place < 1 || place > 5) continue;
+        if (const auto& items = it->second[size_t(place - 1)]; !items.empty()) notifyRewards(items);
+    }
+}
+
 void LocalSocialService::reportScore(int64_t score, const std::string& leaderboardId, KTReportScoreCallback cb) {
+    checkWeek();
     KTErrorC e;
     if (!_data.account().loggedIn) e = error(kKTErrorNotLoggedIn, "not logged in");
     else if (!_data.hasBoard(leaderboardId)) e = error(kKTErrorUnknownLeaderboard, "no such leaderboard");
@@ -133,6 +154,7 @@ void LocalSocialService::reportScore(int64_t score, const std::string& leaderboa
 
 void LocalSocialService::answerPage(bool friends, const std::string& leaderboardId, int startIndex, int count,
                                     KTLeaderboardCallback cb) {
+    checkWeek();
     if (!cb) return;
     KTErrorC e;
     KTLeaderboardPaginatorC page;

@@ -7,8 +7,16 @@
 //   closeable, "Cancel". The account keeps its id and nickname across logouts.
 // - Leaderboards: see LocalSocialData for ranking and paging. Reports need a login.
 // - Interstitial notices: none is ever ready; a request answers NotReady.
-// - Rewards, deep links and activity news: there is no server to send them.
+// - Weekly tournament: when a week has ended (see LocalSocialData), the boards start afresh
+//   and the logged-in player's prizes for a place of 1 to 5 arrive as rewards, before the
+//   answer of the request that noticed it. The game gives the deadline and the prizes.
+// - Deep links and activity news: there is no server to send them.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "ktplay/LocalServiceWindow.h"
@@ -42,6 +50,12 @@ public:
     void friendsLeaderboard(const std::string& leaderboardId, int startIndex, int count,
                             KTLeaderboardCallback cb) override;
 
+    // The prizes of places 1 to 5 of each board.
+    using TournamentPrizes = std::map<std::string, std::array<std::vector<KTRewardItemC>, 5>>;
+    // Unix time now; the system clock unless a test sets another.
+    using Clock = std::function<int64_t()>;
+    void setTournament(int deadlineWeekday, TournamentPrizes prizes, Clock clock = {});
+
     const LocalSocialData& data() const { return _data; }
     const std::string& filePath() const { return _path; }
     // The window of the service on the stage (community, redemption or login), or null.
@@ -51,6 +65,8 @@ private:
     void save();
     void showInfoWindow(const std::string& title, const std::string& text);
     void finishLogin(bool loggedIn);
+    // Ends the tournament week when it is due, with its rewards.
+    void checkWeek();
     void answerPage(bool friends, const std::string& leaderboardId, int startIndex, int count, KTLeaderboardCallback cb);
 
     LocalSocialData _data;
@@ -58,6 +74,9 @@ private:
     engine::WeakPtr<LocalServiceWindow> _window;
     KTLoginCallback _pendingLogin;
     std::string _offeredNickname;
+    int _deadlineWeekday = 5;
+    TournamentPrizes _prizes;
+    Clock _clock;
 };
 
 }  // namespace ktplay

@@ -436,6 +436,33 @@ TEST(DialogText, FormatsOnlyWhatItIsGiven) {
               "You got 5 gold coins!");
 }
 
+TEST(DialogText, FillsFractionsOnlyWithFractions) {
+    struct Case {
+        const char* format;
+        UtilityTool::TextArgument argument;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"%.2f", 0.99, "0.99"},
+        {"Only %.2f!", 1.005e2, "Only 100.50!"},
+        {"%.0f coins", 2.5, "2 coins"},
+        {"%f", 1.5, "1.500000"},
+        {"%.2f", int64_t(3), "%.2f"},          // a whole number is not a fraction
+        {"%d", 0.99, "%d"},                    // nor the other way round
+        {"%.12f", 1.0, "%.12f"},               // two precision digits are not read
+        {"%.f", 1.0, "%.f"},
+        {"%5.2f", 1.0, "%5.2f"},               // widths are not read
+        {"%.2f", 1e308, nullptr},              // the largest number fits
+    };
+    for (const Case& c : cases) {
+        const std::string out = UtilityTool::formatText(c.format, {c.argument});
+        if (c.shown) EXPECT_EQ(out, c.shown) << c.format;
+        else EXPECT_EQ(out.size(), 309u + 3u) << c.format;
+    }
+    EXPECT_EQ(UtilityTool::formatText("%s costs %.2f, was %.2f", {std::string("Pack"), 1.99, 2.49}),
+              "Pack costs 1.99, was 2.49");
+}
+
 TEST_F(DialogTest, ConditionDialogShowsAFinishedTextLiterally) {
     const std::string finished = "Thanks for updating! You got 100% more: 5 gold coins.";
     UtilityTool::createConditionDialog({.sceneLayer = screen.get(),

@@ -1,5 +1,10 @@
 """Leaderboards and sharing."""
 import math
+import os
+import re
+
+import qrcode
+import qrcode.constants
 
 from PIL import Image
 
@@ -154,26 +159,41 @@ def share_mask(d=120):
     return C.circle_mask(d)
 
 
+def store_page():
+    """The game's store page, read from the game's own build settings (one source)."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    config = os.path.join(here, '..', '..', '..', '..', 'Classes', 'app', 'BuildConfig.h')
+    with open(config, encoding='utf-8') as f:
+        m = re.search(r'kAppStorePage\s*=\s*"([^"]+)"', f.read())
+    if not m:
+        raise SystemExit('BuildConfig.h names no kAppStorePage')
+    return m.group(1)
+
+
+def qr_modules(text):
+    """The code's dark modules (a list of rows of booleans), made by the QR library with
+    the highest error correction, so that the small star in the middle never stops a scan."""
+    code = qrcode.QRCode(error_correction=qrcode.constants.ERROR_CORRECT_H, border=0)
+    code.add_data(text)
+    code.make(fit=True)
+    return code.get_matrix()
+
+
 def qr_code(text, lang, n, d=150):
-    """QRCodeImage: a square code picture with 'scan to play' under it."""
+    """QRCodeImage: the code of the store page with 'scan to play' under it."""
+    modules = qr_modules(store_page())
+    cells = len(modules)
+    quiet = 8  # a white margin around the code, as readers want
     p = Pic(d, d + 34, ss=1)
     p.paint(p.rrect(0, 0, d, d, 10), '#ffffff')
-    r = S.rng('qr')
-    cells = 25
-    cs = (d - 16) / cells
-    for y in range(cells):
-        for x in range(cells):
-            finder = (x < 7 and y < 7) or (x >= cells - 7 and y < 7) or (x < 7 and y >= cells - 7)
-            if finder:
-                continue
-            if r.random() < 0.48:
-                x0, y0 = 8 + x * cs, 8 + y * cs
+    cs = (d - 2 * quiet) / cells
+    for y, row in enumerate(modules):
+        for x, dark in enumerate(row):
+            if dark:
+                x0, y0 = quiet + x * cs, quiet + y * cs
                 p.paint(p.rect(x0, y0, x0 + cs + 0.5, y0 + cs + 0.5), S.INK)
-    for (fx, fy) in ((0, 0), (cells - 7, 0), (0, cells - 7)):
-        x0, y0 = 8 + fx * cs, 8 + fy * cs
-        p.paint(D.minus(p.rect(x0, y0, x0 + 7 * cs, y0 + 7 * cs), p.rect(x0 + cs, y0 + cs, x0 + 6 * cs, y0 + 6 * cs)), S.INK)
-        p.paint(p.rect(x0 + 2 * cs, y0 + 2 * cs, x0 + 5 * cs, y0 + 5 * cs), S.INK)
-    p.paste_center(S.candy_star(34, S.YELLOW, shadow=False), d / 2, d / 2)
+    # The star covers about 4 % of the code, far below what the correction restores.
+    p.paste_center(S.candy_star(int(d * 0.17), S.YELLOW, shadow=False), d / 2, d / 2)
     lab = S.label(text, 18, color=S.WHITE, max_w=d + 20)
     out = p.done()
     W = max(out.width, lab.width)
