@@ -79,8 +79,10 @@ void PlayScene::displayGameDialogContent(Node* node, bool passed) {
     RefPtr<Label> title = Label::createWithBMFont("GameDialogInfoFont.fnt", LocalizedString(passed ? "GameWinTitle" : "GameOverTitle"));
     title->setPosition(cx, size.height - 62);
     if (!passed && !chinese) title->setScale(0.85f);
-    // Clear of the close button in the top right corner (its centre 34 in from the edges).
-    UtilityTool::fitLabel(title.get(), {Size(2 * (size.width - 34 - 36 - cx), 70), 1});
+    // Clear of the close button in the top right corner (its centre 34 in from the edges) and of
+    // the share icon that comes in at the upper left (112 wide, centred at 16 % of the width).
+    const float titleHalfRoom = std::min(size.width - 34 - 36 - cx, cx - (size.width * 0.16f + 56 + 6));
+    UtilityTool::fitLabel(title.get(), {Size(2 * titleHalfRoom, 70), 1});
     dialog->addChild(title.get(), 2);
     RefPtr<Label> level = Label::createWithBMFont(
         "GameOverDialogLevelFont.fnt", UtilityTool::formatText(LocalizedString("StageTitleText"), {int64_t{_currentLevel}}));
