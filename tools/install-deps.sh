@@ -13,6 +13,7 @@ PACKAGES=(
   python3 python3-pil sox libsox-fmt-all espeak-ng
   xvfb
   openjdk-17-jdk-headless
+  locales-all openssl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -19,6 +19,14 @@ constexpr const char* kMainServerBaseUrl = "https://config.glintra.app/";
 constexpr const char* kBackupServerBaseUrl = "https://config-backup.glintra.app/";
 constexpr const char* kMakerWebSite = "https://www.glintra.app/";
 constexpr const char* kAppStorePage = "https://play.google.com/store/apps/details?id=com.brightfen.glintra";
+// The three sources of the server time, asked in turn: two public web sites, then ours.
+constexpr const char* kTimeBackSever[3] = {"https://www.bing.com/", "https://www.baidu.com/", "https://www.glintra.app/"};
+// The scripts of the configuration service.
+constexpr const char* kConfigScript = "orbelinhub_velmora.php";
+constexpr const char* kBonusDataScript = "orbelinhub_velmorabonus.php";
+constexpr const char* kRewardDataScript = "orbelinhub_rewardinfo.php";
+// Added by the server to "WeeT" and "RevC", taken off before storing.
+constexpr int kProtocolOffset = 100;
 constexpr const char* kMakerSocialHandle = "@GlintraGame";
 // The chat-app share card (two lines, then one line).
 constexpr const char* kWeixinShareTitle = "闪星消除\n一起来挑战吧！";

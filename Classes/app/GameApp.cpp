@@ -61,7 +61,7 @@ bool GameApp::applicationDidFinishLaunching() {
                      (_frameSize.width == 1536 && _frameSize.height == 2048);
     _screenResolutionType = pad ? kScreenResolutionPad : kScreenResolutionPhone;
     _globalSchedler.reset();
-    _serverTimeAttempts = 0;
+    _serverTimeRetryCount = 0;
     // 3. The automatic-wheel flag.
     _wheelSpinAuto = UserDefault::getInstance()->getBoolForKey(settings::kWheelSpinAutoKey);
     // 4. Search paths and design resolution.

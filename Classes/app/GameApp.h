@@ -5,8 +5,11 @@
 // which screen follows which in the Combo chain.
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
+
+#include <rapidjson/fwd.h>
 
 #include "app/BuildConfig.h"
 #include "app/ComboChain.h"
@@ -15,6 +18,7 @@
 #include "engine/Application.h"
 #include "engine/Geometry.h"
 #include "engine/HttpRequest.h"
+#include "engine/HttpResponse.h"
 #include "engine/Node.h"  // wallet and top bar
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
@@ -65,7 +69,45 @@ public:
     // Sends a GET at once (not queued); the reply comes back on the main thread.
     void requestURL(const std::string& url, engine::HttpRequest::ResponseCallback callback, const char* tag);
     void setupKTPlayConfig();
-    void beginCheckServerTime(bool clearCachedDate);
+
+    // ---- remote configuration (RemoteConfig*.cpp) ----
+    enum IAPGroupTypes { kIAPGroupCoins = 0, kIAPGroupProps = 1 };
+    void getServerDataDetail(ServerTypeTags server, const char* script, const char* tag);
+    void onGetFinished(engine::HttpClient* client, engine::HttpResponse* response);
+    void onServerDetailFinish(engine::HttpClient* client, engine::HttpResponse* response);
+    void onHttpAsynSaveFileRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    void parseBonusHeaderArrayByKey(const char* name, const rapidjson::Value& value, GameModeTypes mode);
+    void parseBonusDataArrayByKey(const char* name, const rapidjson::Value& value, GameModeTypes mode);
+    void parseIAPContentByKey(const char* name, const rapidjson::Value& document, CurrentCurrencyType currency);
+    void parseRewardOfferContentByKey(const char* name, const rapidjson::Value& document, GameModeTypes mode);
+    void saveDownloadFileNameAsKey(const std::string& url, const char* key);
+    // The purchase tables: the server's once stored, else the built-in ones.
+    std::string getCurrentIAPItemId(int index, IAPGroupTypes group, CurrentCurrencyType currency, GameModeTypes mode);
+    int getCurrentIAPItemCount(int index, int slot, IAPGroupTypes group, CurrentCurrencyType currency, GameModeTypes mode);
+    int getCurrentIAPItemSave(int index, IAPGroupTypes group, CurrentCurrencyType currency, GameModeTypes mode);
+    float getCurrentIAPItemPrice(int index, IAPGroupTypes group, CurrentCurrencyType currency, GameModeTypes mode);
+    // --config-server names a plain http loopback server: it also stands in for the backup
+    // server and the time sources, so that a development run never leaves the machine.
+    bool isDevelopmentServer() const;
+    bool _isConfigDataReceived = false;
+    bool _isBonusDataReceived = false;
+    bool _isRewardDataReceived = false;
+
+    // ---- server time (ServerTime.cpp) ----
+    void beginCheckServerTime(bool clearTime);
+    void onGetDateFinished(engine::HttpClient* client, engine::HttpResponse* response);
+    // True when the Date header text was understood and stored.
+    bool checkAndSaveServerTime(const char* dateText);
+    // Valid until the next call.
+    std::tm* getCurrentTime(bool preferUTC);
+    void saveCurrentTime(const std::tm& time, const std::string& dateText, const char* key);
+    bool isCurrentTimeBlank() const;
+    // The address of time source i (0..2).
+    std::string timeSourceAddress(int i) const;
+    std::tm _currentTime{};
+    std::string _serverDateText;
+    int _serverTimeRetryCount = 0;
+    int _serverTimeState = 0;  // 0 running, 1 finished, 2 no connection
 
     // ---- state ----
     static kScreenResolutionTypes _screenResolutionType;
@@ -75,7 +117,6 @@ public:
     const engine::Size& getFrameSize() const { return _frameSize; }
     bool isWheelSpinAuto() const { return _wheelSpinAuto; }
     void setWheelSpinAuto(bool on) { _wheelSpinAuto = on; }
-    int getServerTimeAttempts() const { return _serverTimeAttempts; }
     // Games finished since launch (the advertising hooks read it).
     int _gameCounter = 0;
     // A purchase table from the server was stored earlier.
@@ -118,9 +159,12 @@ private:
     void runFirstScene();
     void enterChainScreen(const combo_chain::ChainEffect& e);
     void teardownServices();
+    void applyConfigDocument(const rapidjson::Value& doc);
+    void applyBannerBlock(const rapidjson::Value& doc);
+    void applyAlertBlock(const rapidjson::Value& doc);
 
     LaunchOptions _options;
     engine::Size _frameSize;
     bool _wheelSpinAuto = false;
-    int _serverTimeAttempts = 0;
+    std::tm _preferredTime{};
 };

@@ -30,6 +30,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o.frameWidth, 768);
     EXPECT_EQ(o.frameHeight, 1024);
     EXPECT_EQ(o.start, "classic");
+    EXPECT_EQ(o.configServer, "http://127.0.0.1:8000/");
     EXPECT_EQ(*o.frames, 120);
 }
 

@@ -56,8 +56,10 @@ TEST_F(LaunchTest, FreshInstallStartsWithTheDocumentedState) {
     EXPECT_GT(s()->flushCount(), 0);
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
     EXPECT_EQ(getTextureDecryptionKey(), (std::array<uint32_t, 4>{1, 2, 3, 0xdeadbeef}));
-    // The configuration is asked of the backup server (during the defaults) and of the main one.
-    ASSERT_EQ(http->requests().size(), 2u);
+    // The configuration is asked of the backup server (during the defaults) and of the main
+    // one, then the first time source.
+    ASSERT_EQ(http->requests().size(), 3u);
+    EXPECT_EQ(http->requests()[2], build_config::kTimeBackSever[0]);
     const std::string query = "orbelinhub_velmora.php?os=Android&osVer=&device=Android&lan=en&app=Glintra&appVer=1.0&channel=";
     EXPECT_EQ(http->requests()[0], s()->getStringForKey(settings::kBackServerUrl1Key) + query);
     EXPECT_EQ(http->requests()[1], std::string(build_config::kMainServerBaseUrl) + "updateapp/" + query);
