@@ -226,8 +226,9 @@ void ClassicClickTutorial::displayTutorialCompleteAnim(ClassicClickModes mode) {
         box->runAction(Sequence::create(MoveBy::create(kBoxMove, Vec2(dx, 0)), RemoveSelf::create()));
     }
     createNewMiniPlay(this, mode, boxCentre(2));
-    tipLabelChangeNow(kClickStepChosen);
-    _lastStep = kClickStepChosen;
+    // The choice is a step like the others (the tip changes on its notification).
+    NotificationCenter::getInstance()->postNotification(classic::kClickTutorialStepNotification,
+                                                        Integer::create(kClickStepChosen).get());
     removeTwoMenuAndCreatePlayMenu(this, buttonPoint(2));
     GameSoundManager::getInstance()->playEffectEx("TutorialOverTipFX.caf.OGG", false, 1.0f, 0.0f, 0.6f);
 }
