@@ -239,6 +239,7 @@ private:
     bool _isTipShown = false;
     int _tipCircleCount = 0;
     bool _isFullGame = true;
+    bool _isTutorialWaitingForLanding = false;  // the click-mode tutorial opens when the board has landed
 
     // ---- score and level ----
     int _currentScore = 0;        // real score: every pop of the run so far

@@ -84,6 +84,10 @@ void PlayScene::starInitDropOver(TSprite* star) {
     // A new board is saved as soon as it has landed, and a board without a single group
     // ends its level instead of waiting for a touch that can do nothing.
     checkWetherGameOverOrSaveGameStatus();
+    if (_isTutorialWaitingForLanding) {
+        _isTutorialWaitingForLanding = false;
+        checkToDisplayClickTutorialOrResume();
+    }
 }
 
 void PlayScene::landingSoundAtStarInitDropOverAtLevelStartup(TSprite* star, int row) {
@@ -91,7 +95,19 @@ void PlayScene::landingSoundAtStarInitDropOverAtLevelStartup(TSprite* star, int 
     if (row % 2 == 1) GameSoundManager::getInstance()->playEffectEx("StarLoading.caf.OGG", false, 1.0f, 0.0f, 0.75f);
 }
 
-void PlayScene::landingStarOverFinally() { checkToDisplayClickTutorialOrResume(); }
+void PlayScene::landingStarOverFinally() {
+    // The last star to start need not be the last to land; the click-mode tutorial waits
+    // for the whole board, so that the landing does not give the touches back under it.
+    if (_classicClickMode == kClickModeUnset) {
+        for (const StarCell& cell : _starCells) {
+            if (cell.star && cell.star->_isDropping) {
+                _isTutorialWaitingForLanding = true;
+                return;
+            }
+        }
+    }
+    checkToDisplayClickTutorialOrResume();
+}
 
 void PlayScene::resumeCurrentLevel() {
     const std::vector<uint8_t> blob = UserDefault::getInstance()->getDataForKey(settings::kLevelStarStatusAtClassicKey);

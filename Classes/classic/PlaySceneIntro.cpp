@@ -4,6 +4,7 @@
 
 #include "app/SettingsKeys.h"
 #include "app/UtilitySettings.h"
+#include "classic/ClassicClickTutorial.h"
 #include "classic/PlayScene.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -128,8 +129,16 @@ void PlayScene::targetFadeOutOver() {
 }
 
 void PlayScene::checkToDisplayClickTutorialOrResume() {
-    // 8. The board is in place. The click-mode tutorial is not part of this screen yet:
-    // until the player chooses, a tap selects first and pops on the second tap.
+    // 8. The board is in place. A player who has not chosen a click mode yet tries both
+    // on the tutorial first; the board waits under it.
+    if (_classicClickMode == kClickModeUnset && !classic::isLevelEnded(_phase)) {
+        if (getChildByTag(ClassicClickTutorial::kTutorialTag)) return;
+        if (RefPtr<ClassicClickTutorial> tutorial = ClassicClickTutorial::createLayer(this)) {
+            setFrozenCurrentScene(true);
+            addChild(tutorial.get(), ClassicClickTutorial::kTutorialTag, ClassicClickTutorial::kTutorialTag);
+            return;
+        }
+    }
     setFrozenCurrentScene(false);
     checkAndTipLoginMessage();
 }

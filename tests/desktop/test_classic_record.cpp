@@ -66,6 +66,9 @@ struct CellCentres {
     }
     static CellCentres learn(const fs::path& dir, const std::string& frame) {
         std::ofstream(dir / "probe.txt") << "wait 5\ndump " << (dir / "probe.json").string() << "\n";
+        // A player who has chosen a click mode: a new one would see the click-mode tutorial's
+        // small boards over the board.
+        run("settings --data-dir " + (dir / "probe").string() + " set kClassicClickModeKey int 1");
         run("--headless --start classic --seed 1 --frame-size " + frame + " --data-dir " + (dir / "probe").string() +
             " --script " + (dir / "probe.txt").string());
         rapidjson::Document d;

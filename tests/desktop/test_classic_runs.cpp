@@ -164,3 +164,102 @@ TEST(ClassicRun, TheMenuSpeaksTheChosenLanguage) {
         EXPECT_NE(readFile(dir / "m.json").find("\"text\": \"" + text + "\""), std::string::npos) << c.lang << " " << text;
     }
 }
+
+namespace {
+
+// What a dump shows of the click-mode tutorial: the stars of each miniature board by the
+// board's tag, and whether the props bar (tag 600 with its three items) is on the screen.
+struct TutorialView {
+    std::map<int, std::vector<Star>> miniStars;
+    bool propsBar = false;
+    bool tutorial() const { return !miniStars.empty(); }
+    // The centre of (column, row) of a miniature board: its stars sorted by row, then column.
+    std::string tap(int board, int column, int row) const {
+        std::vector<Star> s = miniStars.at(board);
+        std::sort(s.begin(), s.end(), [](const Star& a, const Star& b) {
+            return std::fabs(a.y - b.y) > 2 ? a.y < b.y : a.x < b.x;
+        });
+        const Star& star = s.at(size_t(row * 3 + column));
+        return "tap " + std::to_string(star.x) + " " + std::to_string(star.y) + "\nwait 1\n";
+    }
+};
+
+void collectTutorial(const rapidjson::Value& node, int miniTag, TutorialView& view) {
+    if (!node.IsObject()) return;
+    const std::string cls = node["class"].GetString();
+    if (cls == "MiniPlayLayer") {
+        miniTag = node["tag"].GetInt();
+        view.miniStars[miniTag];
+    }
+    if (node["tag"].GetInt() == 600 && node.HasMember("children") && node["children"].Size() == 3) view.propsBar = true;
+    if (miniTag != 0 && cls == "TSprite") {
+        const auto& w = node["world"];
+        view.miniStars[miniTag].push_back({w[0].GetFloat(), w[1].GetFloat(), 0});
+    }
+    if (node.HasMember("children"))
+        for (const auto& c : node["children"].GetArray()) collectTutorial(c, miniTag, view);
+}
+
+TutorialView tutorialOf(const fs::path& dump) {
+    rapidjson::Document d;
+    const std::string text = readFile(dump);
+    d.Parse(text.c_str(), text.size());
+    TutorialView view;
+    if (!d.HasParseError()) collectTutorial(d, 0, view);
+    return view;
+}
+
+}  // namespace
+
+// A new player's run killed in the middle of the click-mode tutorial, and again right after
+// the choice: the store loads, holds the board that was dealt and no click mode until one
+// was chosen; the next run shows the tutorial again over the same board, or, once a mode
+// was chosen, the board with its props bar and no tutorial.
+TEST(ClassicRun, AKillDuringTheClickTutorialLeavesAConsistentStore) {
+    const TempDir temp("click-tutorial-kill");
+    const fs::path& dir = temp.path();
+    const std::string data = "--data-dir " + dir.string();
+    auto play = [&](const std::string& name, const std::string& script, int seed) {
+        std::ofstream(dir / (name + ".txt")) << "wait 6\ndump " << (dir / (name + ".json")).string() << "\n" << script;
+        return runGlintra("--headless --start classic --seed " + std::to_string(seed) + " " + data + " --script " +
+                              (dir / (name + ".txt")).string(),
+                          RunSettings().dropStderr())
+            .code;
+    };
+    auto storeIsWhole = [&] {
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find("corrupt") != std::string::npos) return false;
+        return true;
+    };
+
+    ASSERT_EQ(play("a", "", 11), 0);
+    const TutorialView first = tutorialOf(dir / "a.json");
+    ASSERT_TRUE(first.tutorial());
+    ASSERT_EQ(first.miniStars.at(1000).size(), 9u);
+    EXPECT_FALSE(first.propsBar);
+    const auto dealt = savedBoard(dir.string());
+    ASSERT_TRUE(dealt);
+
+    // Killed after the single-tap try and the first double tap.
+    EXPECT_EQ(play("b", first.tap(1000, 0, 0) + first.tap(2000, 1, 0) + "kill\n", 12), -1);
+    EXPECT_TRUE(storeIsWhole());
+    EXPECT_EQ(intSetting(dir.string(), settings::kClassicClickModeKey), 0);
+    EXPECT_EQ(savedBoard(dir.string()), dealt);
+
+    // The tutorial again, over the same board; killed just after choosing single tap.
+    const std::string choose = first.tap(1000, 0, 0) + first.tap(2000, 1, 0) + first.tap(2000, 1, 1) +
+                               "tap-tag 1000/10001/7000/7000\nwait 0.5\nkill\n";
+    EXPECT_EQ(play("c", choose, 13), -1);
+    const TutorialView again = tutorialOf(dir / "c.json");
+    EXPECT_TRUE(again.tutorial());
+    EXPECT_TRUE(storeIsWhole());
+    EXPECT_EQ(intSetting(dir.string(), settings::kClassicClickModeKey), 1) << "the choice is stored when it is made";
+    EXPECT_EQ(savedBoard(dir.string()), dealt);
+
+    // The choice holds: no tutorial, the props bar, the same board.
+    ASSERT_EQ(play("d", "", 14), 0);
+    const TutorialView after = tutorialOf(dir / "d.json");
+    EXPECT_FALSE(after.tutorial());
+    EXPECT_TRUE(after.propsBar);
+    EXPECT_EQ(savedBoard(dir.string()), dealt);
+}

@@ -119,8 +119,10 @@ TEST_P(PlaySceneBoardTest, TapPopsTheGroupAndTheBoardFollowsTheRules) {
     EXPECT_EQ(popPitches().size(), 4u);
 }
 
+// A player without a click mode meets the click-mode tutorial over the first board, and
+// plays the board only in the mode chosen there (test_click_tutorial.cpp).
 INSTANTIATE_TEST_SUITE_P(ClickModes, PlaySceneBoardTest,
-                         ::testing::Values(int(kClickModeSingle), int(kClickModeDouble), int(kClickModeUnset)));
+                         ::testing::Values(int(kClickModeSingle), int(kClickModeDouble)));
 
 TEST_F(PlaySceneTest, DoubleTapModeShowsTheGroupThenMovesTheSelection) {
     startScene(kClickModeDouble);
