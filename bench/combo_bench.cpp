@@ -46,10 +46,10 @@ struct ComboBench {
     comboScene* game = nullptr;
     RefPtr<Scene> scene;
 
-    explicit ComboBench(bool software) {
+    explicit ComboBench(bool software, int level = 3) {
         testing::resetEngine();
         previousStore = UserDefault::setInstance(UserDefault::createInMemory());
-        UserDefault::getInstance()->setIntegerForKey("kCurrentLevelIndexAtComboKey", 3);
+        UserDefault::getInstance()->setIntegerForKey("kCurrentLevelIndexAtComboKey", level);
         UserDefault::getInstance()->setBoolForKey("kMagicFireTutorialLaunchedKey", true);
         FileUtils::getInstance()->setResourceRoot(std::string(GLINTRA_SOURCE_DIR) + "/Resources");
         setRandomSeed(7);
@@ -113,6 +113,33 @@ void runBusyFrames(benchmark::State& state, ComboBench& bench) {
     state.counters["fire_mode_at_end"] = bench.game->chain().fireMode;
 }
 
+// As runBusyFrames, and every 40th frame a line diamond or a group diamond is made and
+// tapped outside the timing, so that a fire ball, fire lines or beams are always running.
+void runDiamondFrames(benchmark::State& state, ComboBench& bench) {
+    int frame = 0;
+    int diamonds = 0;
+    for (auto _ : state) {
+        ++frame;
+        if (frame % 15 == 0 || frame % 40 == 0) {
+            state.PauseTiming();
+            if (frame % 40 == 0) {
+                comboScene* game = bench.game;
+                game->presentFlashLine(diamonds++ % 2 ? combo::kSquareGroupDiamond : combo::kSquareLineDiamond);
+                for (int column = 0; column < combo::kComboColumns; ++column)
+                    for (int row = 0; row < combo::kComboRows; ++row)
+                        if (combo::isDiamondSquare(game->board().cell(column, row).squareType) && game->starAt(column, row))
+                            testing::tap(game->getBoardNode()->convertToWorldSpace(game->cellCentre(column, row)));
+            } else {
+                bench.popOnce(0);
+            }
+            state.ResumeTiming();
+        }
+        Director::getInstance()->mainLoop(1.0f / 60);
+    }
+    if (bench.game->phase() != ComboPhase::kPlaying) state.SkipWithError("the game ended during the run");
+    state.counters["diamonds"] = diamonds;
+}
+
 std::string program() {
     const char* p = std::getenv("GLINTRA_BINARY");
     return p ? p : GLINTRA_BINARY_PATH;
@@ -127,6 +154,14 @@ static void BM_ComboFireFrameBuild(benchmark::State& state) {
 }
 // 1800 frames: 30 s of the 60-second game, which is still running at the end.
 BENCHMARK(BM_ComboFireFrameBuild)->Unit(benchmark::kMillisecond)->Iterations(1800);
+
+// The same busy frames on level 5 with line and group diamonds running.
+static void BM_ComboDiamondFrameBuild(benchmark::State& state) {
+    ComboBench bench(false, 5);
+    runDiamondFrames(state, bench);
+    state.counters["draw_calls_per_frame"] = double(bench.null.calls) / double(state.iterations());
+}
+BENCHMARK(BM_ComboDiamondFrameBuild)->Unit(benchmark::kMillisecond)->Iterations(1800);
 
 static void BM_ComboFireFrameSoftware(benchmark::State& state) {
     ComboBench bench(true);

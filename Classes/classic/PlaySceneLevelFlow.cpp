@@ -21,6 +21,7 @@
 #include "engine/UserDefault.h"
 #include "platform/AdsUtility.h"
 #include "platform/LocalizedString.h"
+#include "screens/PauseLayer.h"
 #include "sound/GameSoundManager.h"
 #include "ui/UtilityDialogs.h"
 #include "ui/UtilityEffects.h"
@@ -349,8 +350,11 @@ void PlayScene::backToMainScene() { backToMainStage(nullptr); }
 void PlayScene::pauseButtonCallback(Ref* sender) {
     (void)sender;
     if (classic::holdsTouches(_phase) || getChildByTag(kPauseOverlayTag)) return;
-    // The pause overlay is not part of the game yet.
-    showFlowNote(LocalizedString("ComingSoonNote"));
+    PauseLayer::openOver(this, _goldenCoinsIconPos, _silverCoinsIconPos, _currentLevel, kGameModeClassic, false,
+                         [this](int mode) {
+                             _classicClickMode = mode;
+                             _isSingleTapMode = mode == kClickModeSingle;
+                         });
 }
 
 void PlayScene::removeDailyBonusInfo() {

@@ -98,6 +98,8 @@ bool comboScene::init() {
     _keepBanner = checkWetherKeepBannerPosition();
     // 8. Time bar and label; 9. the tutorial art in the background on the early levels.
     createTimeBar();
+    createDiamondBar();
+    takePropsIntoGame();
     if (_resolution != kScreenResolutionPad) {
         if (RefPtr<Sprite> deco = frameSprite("ComboSceneDecorateBg.png")) {
             deco->setPosition(_visibleSize.width / 2, _layout.gridBottom + combo::kComboRows * (_cellSize.height + _layout.gap) + 4);

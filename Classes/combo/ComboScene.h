@@ -11,7 +11,9 @@
 // guarantee), ComboSceneClock.cpp (clock, time bar, score, combo chain, fire mode),
 // ComboSceneFire.cpp (fire walls, beams), ComboSceneFlow.cpp (Ready and Go, freezing,
 // pause, the end of the game), ComboSceneEffects.cpp (the bursts of the end) and
-// ComboSceneTutorial.cpp (the two tutorials).
+// ComboSceneTutorial.cpp (the two tutorials) and ComboSceneDiamonds.cpp (the diamond bar,
+// line and group diamonds, consumed stars), ComboSceneProps.cpp (the props) and
+// ComboSceneMagicBall.cpp (props set off by other effects, the magic ball).
 #include <array>
 #include <functional>
 #include <map>
@@ -139,6 +141,51 @@ public:
                                 bool normalScore);
     void checkWetherneedDropAfterBoomDiamondGroup();
     void resumeBoardAfterEffect();
+
+    // ---- diamonds (ComboSceneDiamonds.cpp) ----
+    void createDiamondBar();
+    float getDiamondBarPercent() const;
+    void reduceDiamondBar(float points);
+    void createBoomDiamond();
+    void presentFlashLine(combo::ComboSquareType kind);
+    void checkWhenToCreateBoomDiamond(float dt);
+    void createFlashAndDiamond(combo::_starPosition position);
+    void handleDiamondCleanLineStar(int column, int row);
+    void consumeStarAfter(int column, int row, float delay);
+    void topFireLinePresentOver(engine::Node* ball, int column, bool magicBallStop);
+    void fireLineOverToCheckDisappearingStarNow(engine::Node* line);
+    void disappearingStarOver(combo::StarId id);
+    void checkAllStarDisappearingOver(float dt);
+    void checkWetherNeedDropStarAfterDiamondCleanLineOrBlackHole();
+    void handleDiamondCleanGroupStar(int column, int row);
+    void checkDroppingOverToContinueBoomRandomDiamond(float dt);
+    void moveDiamondSparkle(combo::_starPosition from, combo::_starPosition to);
+    int getTotalFireLineDiamond() const;
+    void continueEndClearing();
+    void handleBoomDiamond(combo::_starPosition cell);
+    static constexpr int kDiamondBarTag = 230;
+
+    // ---- props (ComboSceneProps.cpp) ----
+    void takePropsIntoGame();
+    void updatePropsAppearance(float dt);
+    bool createPropsItemGroup();
+    void placePropsItemGroup(const combo::StarArray& list, size_t iconIndex, bool animate);
+    void checkWetherNeedShowMatchedPropsItemStatus();
+    void removePropsTipIfNeeded(bool instant);
+    void applyPropRule(ComboSprite* star, combo::ComboSquareType type, int& n, bool& expand, bool& burst);
+    void handleTimePropsUsing(combo::_starPosition at);
+    void handleMagicColorPropsUsing(int color);
+    int findSameColorStarAndHandleBlckHole(combo::_starPosition hole);
+    void currentBlackHoleStarOverToRemoveSelf(combo::StarId id);
+    void blackHoleOverToCheckDisappearingStarNow(combo::StarId propId);
+    bool checkCurrentStarToBoomProps(ComboSprite* star, int column, int row, combo::ComboSquareType type, bool fromChain);
+    void firePropsReachedByRing();
+    void handleConverageStarUsing();
+    void convergeStarsToCorners();
+    void converageActionOver(ComboSprite* sprite);
+    bool isConverging() const { return _converging; }
+    const std::vector<int>& getTakenProps() const { return _takenProps; }
+    bool isPropShown() const { return _propShown; }
 
     // ---- flow ----
     void handleReadyGoTitle(const std::string& text, std::function<void(engine::Node*)> callback);
@@ -272,4 +319,20 @@ private:
     engine::RefPtr<engine::Node> _topBar;
     engine::RefPtr<engine::Node> _guide;
     engine::RefPtr<engine::Node> _bubble;
+
+    // Diamonds (ComboSceneDiamonds.cpp).
+    engine::RefPtr<engine::ProgressTimer> _diamondBar;
+    combo::ComboSquareType _nextDiamondKind = combo::kSquareLineDiamond;
+    bool _disappearCheckScheduled = false;
+    int _fireBallsInFlight = 0;  // a line diamond's ball has yet to land
+    std::vector<combo::_starPosition> _diamondsLeftToBlow;  // the end of the game
+
+    // Props (ComboSceneProps.cpp).
+    std::vector<int> _takenProps;
+    int _nextPropSlot = 0;
+    int _propsCreated = 0;
+    float _propsElapsed = 0;
+    bool _propShown = false;
+    combo::ComboSquareType _propSquareType = combo::kSquareBoom;
+    bool _converging = false;  // the magic ball's move: taps wait
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combo/ComboScene.h"
+#include "combo/ComboDiamondRules.h"
 #include "app/SettingsKeys.h"
 #include "combo/ComboSceneNodes.h"
 #include "engine/ActionInstant.h"
@@ -48,7 +49,8 @@ void comboScene::placeSprite(ComboSprite* sprite, int column, int row) {
 
 void comboScene::showStarColor(ComboSprite* sprite, bool grey) {
     const combo::ComboStar* model = _board.star(sprite->starId);
-    if (model) sprite->setSpriteFrame(ComboSprite::frameNameForColor(model->color, grey));
+    // A diamond (colour 0) keeps its own picture.
+    if (model && model->color != kStarColorNone) sprite->setSpriteFrame(ComboSprite::frameNameForColor(model->color, grey));
 }
 
 ComboSprite* comboScene::createStarAtPosition(int column, int row) {
@@ -100,7 +102,8 @@ void comboScene::starInitDropOver(ComboSprite* star) {
 // ---- taps ----
 
 bool comboScene::onBoardTouchBegan(Touch* touch, Event* event) {
-    if (isFrozen()) return true;
+    // A group diamond's beams take the board until it resumes.
+    if (isFrozen() || (_effectFlags & kEffectGroupDiamond) || _converging) return true;
     const Vec2 point = _boardNode->convertToNodeSpace(touch->getLocation());
     for (int row = 0; row < combo::kComboRows; ++row) {
         for (int column = 0; column < combo::kComboColumns; ++column) {
@@ -116,9 +119,9 @@ bool comboScene::onBoardTouchBegan(Touch* touch, Event* event) {
                         return true;
                     }
                     handleCurrentStarMatchBoom(sprite, false);
+                } else {
+                    reduceDiamondBar(combo::kDiamondBarFailedTapLoss);
                 }
-                // From level 4 the diamond bar would lose ten points here; it comes with
-                // the diamonds.
             } else if (combo::isDiamondSquare(type)) {
                 handleDiamondClean(column, row, type);
             } else if (type > combo::kSquareStar) {
@@ -202,13 +205,4 @@ void comboScene::createBurstEffect(const combo::PoppedStar& popped, combo::Combo
     }
 }
 
-// ---- diamonds and props ----
 
-void comboScene::handleDiamondClean(int column, int row, combo::ComboSquareType type) {
-    // Diamonds are placed by the diamond bar, which this build does not fill: no cell is
-    // ever a diamond yet.
-}
-
-void comboScene::handlePropsBoom(ComboSprite* star) {
-    // Prop squares come with the props taken from the showcase; none is placed yet.
-}

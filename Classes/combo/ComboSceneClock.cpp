@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "combo/ComboScene.h"
+#include "combo/ComboDiamondRules.h"
 #include "combo/ComboSceneNodes.h"
 #include "sound/GameSoundManager.h"
 
@@ -41,9 +42,13 @@ void comboScene::updateTime(float dt) {
     // 2. Clocks.
     _clock += dt;
     _tip.advance(dt);
+    updatePropsAppearance(dt);
     combo::advanceChainClock(_chain, dt);
     // 3. A whole second off.
-    if (_clock - _lastSecondMark >= 1.0f) updateTimeProgressBar(-1);
+    if (_clock - _lastSecondMark >= 1.0f) {
+        updateTimeProgressBar(-1);
+        reduceDiamondBar(combo::kDiamondBarSecondLoss);
+    }
     // 4. The hint.
     if ((_levelIndex > 1 || !basicTutorialRunning()) && _tip.isDue()) {
         _tip.tipShown = true;
@@ -102,28 +107,28 @@ void comboScene::handleCurrentStarMatchBoom(ComboSprite* star, bool fromChain) {
     if (!model) return;
     // 1.
     const combo::ComboSquareType type = _board.cell(model->column, model->row).squareType;
-    const int n = _board.getBoomingStarCount();
+    const int color = _board.cell(model->column, model->row).color;
+    int n = _board.getBoomingStarCount();
     bool expand = false;
-    const bool burst = true;
+    bool burst = true;
     // 2. In fire mode a plain pop also takes the ring around the group, and the screen shakes.
     if (type == combo::kSquareStar && _chain.fireMode == 1) {
         expand = _board.expandSelectedMatchedStar();
         createBoomSceneEffect(_resolution == kScreenResolutionPad ? 12.0f : 6.0f);
     }
+    if (type > combo::kSquareStar) applyPropRule(star, type, n, expand, burst);
     // 3.-5.
     removeTipCircleIfNeeded();
     resetTipMatchedStar();
     updateCurrentBoomScore(n, type);
     if (burst) handleBoomingStar(type, expand);
+    if (type == combo::kSquareColorSplash) handleMagicColorPropsUsing(color);
     // 7. The combo chain starts from level 2.
     if (!fromChain && _levelIndex > 1) updatePlaySound(type);
     // 8.
     updateCurrentDiamondProcessBar(n);
-}
-
-void comboScene::updateCurrentDiamondProcessBar(int n) {
-    // The diamond bar is built from level 4 with the diamonds; until then nothing fills.
-    (void)n;
+    // 9. A prop touched by the ring fires now.
+    if (expand) firePropsReachedByRing();
 }
 
 void comboScene::updatePlaySound(combo::ComboSquareType type) {

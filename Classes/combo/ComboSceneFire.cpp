@@ -207,15 +207,13 @@ void comboScene::boomDiamondGroupAction(ComboSprite* sprite, Vec2 from, Vec2 to,
 }
 
 void comboScene::checkWetherneedDropAfterBoomDiamondGroup() {
+    _effectFlags &= ~unsigned(kEffectGroupDiamond);
     if (!_endClearing) {
-        _effectFlags &= ~unsigned(kEffectGroupDiamond);
         resumeBoardAfterEffect();
         return;
     }
-    // Diamonds left on the board would be blown here one by one; this build places none.
-    if (_diamondsToBlow < 0) _diamondsToBlow = 0;
-    _effectFlags &= ~unsigned(kEffectGroupDiamond);
-    resumeBoardAfterEffect();
+    // The diamonds left on the board are blown next (ComboSceneDiamonds.cpp).
+    continueEndClearing();
 }
 
 void comboScene::resumeBoardAfterEffect() {

@@ -17,6 +17,7 @@
 #include "engine/UserDefault.h"
 #include "platform/AdsUtility.h"
 #include "platform/LocalizedString.h"
+#include "screens/PauseLayer.h"
 #include "sound/GameSoundManager.h"
 #include "ui/BFDoubleSprite.h"
 #include "ui/UtilityDialogs.h"
@@ -96,16 +97,7 @@ void comboScene::setFrozenCurrentScene(bool frozen) {
 
 void comboScene::pauseButtonCallback(Ref* sender, bool fromBackground) {
     if (getChildByTag(kPauseOverlayTag) || _secondsLeft <= 0 || gameOver()) return;
-    // The pause overlay comes with the settings screen; until then a press says so and the
-    // game goes on. Going to the background needs nothing more: the frame loop stops, and
-    // the clock with it.
-    if (fromBackground) return;
-    UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
-                                   .parent = this,
-                                   .position = visibleCentre(),
-                                   .text = LocalizedString("ComingSoonNote"),
-                                   .resolutionType = _resolution,
-                                   .duration = 1.5f});
+    PauseLayer::openOver(this, Vec2(), Vec2(), _levelIndex, kGameModeCombo, fromBackground);
 }
 
 void comboScene::backToMainScene() {
@@ -127,6 +119,7 @@ void comboScene::handleGameOver() {
     GameSoundManager* sound = GameSoundManager::getInstance();
     sound->setBackgroundMusicVolumn(0.05f);
     _effectFlags |= kEffectGameOver;
+    removePropsTipIfNeeded(true);
     setFrozenCurrentScene(true);
     setPhase(ComboPhase::kTimeUp);
     TextureCache::getInstance()->addImageAsync(kBombTexture, nullptr);
@@ -178,7 +171,7 @@ void comboScene::boomRestMatchedStarsAtGameOver(Node* bomb) {
     SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kBombSheet);
     TextureCache::getInstance()->removeTextureForKey(kBombTexture);
     setPhase(ComboPhase::kClearing);
-    _lineDiamondsAtEnd = 0;  // no line diamonds in this build
+    _lineDiamondsAtEnd = getTotalFireLineDiamond();
     _endClearing = true;
     _beamOrigin = cellCentre(0, 0);
     _beamSoundPlayed = false;

@@ -38,7 +38,10 @@ void comboScene::checkWetherNeedStarDrop(bool immediate) {
 void comboScene::jumpOverFixPos(ComboSprite* sprite, bool immediate) {
     const combo::ComboStar* model = _board.star(sprite->starId);
     if (!model) return;
-    if (!immediate) _board.jumpOverFixPos(sprite->starId);
+    if (!immediate) {
+        const combo::Landing landing = _board.jumpOverFixPos(sprite->starId);
+        if (landing.toDiamond) moveDiamondSparkle(landing.from, landing.to);
+    }
     placeSprite(sprite, model->column, model->row);
     // A star that lands shows its colour again at once.
     showStarColor(sprite, false);
@@ -105,6 +108,7 @@ void comboScene::starDropOver(ComboSprite* sprite, bool skipChecks) {
 }
 
 void comboScene::settleAfterLastLanding() {
+    checkWetherNeedShowMatchedPropsItemStatus();
     if (!effectRunning()) checkWetherNeedSupplementBlocks(2);
     if (basicTutorialRunning()) {
         tipAndHighlightStarGroup(_tutorialStep);

@@ -12,6 +12,7 @@
 #include "ktplay/KTPlayC.h"
 #include "screens/MainScene.h"
 #include "sound/GameSoundManager.h"
+#include "sound/SoundSwitches.h"
 #include "ui/UtilityDialogs.h"
 
 using namespace engine;
@@ -245,33 +246,14 @@ void MainScene::closeSettingPanel() {
 
 void MainScene::switchSoundMenuCallback(Ref* sender) {
     (void)sender;
-    UserDefault* store = UserDefault::getInstance();
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (store->getBoolForKey(settings::kSoundCloseKey)) {
-        sound->setSoundClose(false);
-    } else {
-        UtilityTool::setUserDefaultBoolForKey(settings::kSoundCloseKey, true);
-        sound->setSoundClose(true);
-    }
+    sound_switches::switchSoundSetting();
     refreshSwitchPictures();
-    store->flush();
 }
 
 void MainScene::switchMusicMenuCallback(Ref* sender) {
     (void)sender;
-    UserDefault* store = UserDefault::getInstance();
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (store->getBoolForKey(settings::kMusicCloseKey)) {
-        sound->setMusicClose(false);
-        if (!sound->isBackgroundMusicPlay()) sound->resumeBackgroundMusic();
-        // Nothing to resume (the track was stopped, not paused): start the menu's own.
-        if (!sound->isBackgroundMusicPlay()) sound->playBackgroundMusic(main_scene::kMusic);
-    } else {
-        if (sound->isBackgroundMusicPlay()) sound->pauseBackgroundMusic();
-        sound->setMusicClose(true);
-    }
+    sound_switches::switchMusicSetting(main_scene::kMusic);
     refreshSwitchPictures();
-    store->flush();
 }
 
 void MainScene::switchRedemptionMenuCallback(Ref* sender) {

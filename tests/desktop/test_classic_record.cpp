@@ -128,10 +128,11 @@ const std::vector<Recording>& recordings() {
          concat({{"wait 5", "cell 0 0", "wait 0.3", "snap", "cell 5 5", "wait 0.3", "snap", "cell 5 5", "wait 0.2",
                   "snap", "wait 3", "snap"},
                  repeat(3, {"sweep", "wait 4", "snap"})})},
-        // The pause button's note, then level 1 passed on the 27th tap of the third sweep:
-        // the rest stars, the bonus, the pass dialog and its next level.
+        // The pause overlay opened and continued, then level 1 passed on the 27th tap of the
+        // third sweep: the rest stars, the bonus, the pass dialog and its next level.
         {"PassDialogPhone", 1, 1, "640x1136", {},
-         {"wait 5", "tap-tag 1000/799/1010/1010", "wait 0.5", "snap", "wait 3", "snap", "sweep", "sweep", "sweep 0 26",
+         {"wait 5", "tap-tag 1000/799/1010/1010", "wait 0.5", "snap", "tap-tag 1000/67900/901/901", "wait 3", "snap",
+          "sweep", "sweep", "sweep 0 26",
           "wait 0.5", "snap", "wait 1.5", "snap", "wait 2", "snap", "wait 2", "snap", "wait 3", "snap", kDialogMain,
           "wait 1", "snap", "wait 5", "snap"}},
         // Level 1 failed: the new-record overlay, the game-over dialog, a revive with golden

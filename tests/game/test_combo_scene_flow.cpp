@@ -62,21 +62,21 @@ TEST_F(ComboSceneTest, ThirtySecondGameEndsOnTheResultsWithTheStoredProgress) {
     EXPECT_EQ(silverCoins(), before + 10);
 }
 
-TEST_F(ComboSceneTest, PauseSaysTheOverlayIsComingAndIsIgnoredOnceTimeIsUp) {
+TEST_F(ComboSceneTest, PauseOpensTheOverlayAndIsIgnoredOnceTimeIsUp) {
     db()->setIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 2);
     startGame();
     ASSERT_TRUE(waitForStart());
     ASSERT_TRUE(engine::testing::tapTag("1000/200/201/201"));
     engine::testing::stepFrames(1);
-    auto* note = dynamic_cast<Label*>(engine::testing::findByTag(game, ui_tags::kNoteText));
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->getString(), LocalizedString("ComingSoonNote"));
-    EXPECT_EQ(game->phase(), ComboPhase::kPlaying);
+    Node* overlay = game->getChildByTag(comboScene::kPauseOverlayTag);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(game->phase(), ComboPhase::kFrozen);
+    game->removeChild(overlay);
+    game->setFrozenCurrentScene(false);
     ASSERT_TRUE(runUntil([this] { return game->phase() == ComboPhase::kTimeUp; }, 70));
     engine::testing::advance(3);
-    game->removeChildByTag(ui_tags::kNoteTimedBackground);
     game->pauseButtonCallback(nullptr, false);
-    EXPECT_EQ(game->getChildByTag(ui_tags::kNoteTimedBackground), nullptr);
+    EXPECT_EQ(game->getChildByTag(comboScene::kPauseOverlayTag), nullptr);
 }
 
 TEST_F(ComboSceneTest, LeavingForTheMenuMidPopStoresNothingAndDropsTheLateWork) {

@@ -325,7 +325,7 @@ TEST_F(PlaySceneRanksTest, ThePictureComesFromTheSavedFileOnlyWhenItIsThere) {
     }
 }
 
-TEST_F(PlaySceneRanksTest, ThePauseButtonIsOnTheTopBarAndSaysItIsComing) {
+TEST_F(PlaySceneRanksTest, ThePauseButtonIsOnTheTopBarAndOpensTheOverlay) {
     startScene(kClickModeSingle);
     Node* bar = play->getBoardLayer()->getChildByTag(PlayScene::kTopBarTag);
     ASSERT_NE(bar, nullptr);
@@ -335,6 +335,5 @@ TEST_F(PlaySceneRanksTest, ThePauseButtonIsOnTheTopBarAndSaysItIsComing) {
     ASSERT_NE(button, nullptr);
     tap(worldCentre(button));
     stepFrames(1);
-    EXPECT_NE(play->getChildByTag(ui_tags::kNoteTimedBackground), nullptr);
-    EXPECT_EQ(play->getChildByTag(PlayScene::kPauseOverlayTag), nullptr);
+    EXPECT_NE(play->getChildByTag(PlayScene::kPauseOverlayTag), nullptr);
 }
