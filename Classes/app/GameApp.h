@@ -22,6 +22,7 @@
 #include "engine/Node.h"  // wallet and top bar
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
+#include "ktplay/KTPlayTypes.h"
 
 // How the desktop or a test wants the game started.
 struct LaunchOptions {
@@ -155,6 +156,26 @@ public:
     void safeRemoveFireworks(engine::Node* parent);
     // ---- end wallet and top bar ----
 
+    // ---- bonus campaigns ----
+    // The update bonus, once per version; with no screen to show it on it waits for the
+    // main menu (_isUpdateBonusPending).
+    void checktoDisplayUpdateBonus();
+    // "LoginWithBonus": the login bonus, once per version.
+    void loginWithBonus(engine::Ref* sender);
+    // After a successful share: the daily share bonus; returns the text to show, "" when
+    // nothing was paid.
+    std::string checkToHandleShareSocialGetBonus(int platform);
+    // When the player goes on after a level: the rate prompt over layer. True when shown.
+    bool checkWetherPushAndRateApp(bool enabled, int level, engine::Node* layer, GameModeTypes mode);
+    // The social-gaming service hands out rewards by name.
+    void dispatchRewardsViaKTPlay(const KTRewardItemC* items, int count);
+    // The pending share-result note, from the global scheduler.
+    void showNoteDialogDelay(float);
+    void closeConditionDialog(engine::Ref* sender, engine::Node* layer);
+    // The share result that showNoteDialogDelay shows: platform index and text.
+    void setPendingShareNote(int platformIndex, std::string text);
+    bool _isUpdateBonusPending = false;
+
 private:
     void runFirstScene();
     void enterChainScreen(const combo_chain::ChainEffect& e);
@@ -167,4 +188,9 @@ private:
     engine::Size _frameSize;
     bool _wheelSpinAuto = false;
     std::tm _preferredTime{};
+    int _shareNotePlatform = 0;
+    std::string _shareNoteText;
 };
+
+// Puts the campaigns' handlers of the social-gaming service into the hook registry.
+void registerCampaigns();

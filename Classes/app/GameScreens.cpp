@@ -1,9 +1,12 @@
 #include "app/GameScreens.h"
 
+#include "app/GameApp.h"
+
 #include "classic/PlayScene.h"
 #include "combo/ComboScene.h"
 #include "combo/GameOverScene.h"
 #include "screens/MainScene.h"
+#include "screens/RewardOffLayer.h"
 #include "social/SocialGlue.h"
 
 void registerGameScreens() {
@@ -11,5 +14,7 @@ void registerGameScreens() {
     registerComboScreens();
     registerGameOverScreen();
     registerMenuScreens();
+    registerRewardOffer();
     registerSocialGlue();
+    registerCampaigns();
 }

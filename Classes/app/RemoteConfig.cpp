@@ -129,6 +129,8 @@ void GameApp::applyConfigDocument(const rapidjson::Value& doc) {
             UtilityTool::asyncDownloadFile(*img, nullptr, "QrCodeLocal.png", settings::kQrCodeLocalVersionKey, *v);
     rc::applyMembers(doc, rc::membersAfterQrCode());
     s->flush();
+    // 12. An update bonus that this configuration makes due.
+    checktoDisplayUpdateBonus();
 }
 
 void GameApp::applyBannerBlock(const rapidjson::Value& doc) {

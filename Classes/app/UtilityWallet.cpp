@@ -88,17 +88,19 @@ int readCoinsCount(const char* key) {
 }
 
 namespace {
-int addCoins(const char* key, int64_t delta) {
+int addCoins(const char* key, int64_t delta, bool flush = true) {
     if (!key) return 0;
     UserDefault* store = UserDefault::getInstance();
     const int total = wallet::addSaturated(readCoinsCount(key), delta);
     store->setStringForKey(key, coins::encodeCoinCount(total));
-    store->flush();
+    if (flush) store->flush();
     return total;
 }
 }  // namespace
 
 int saveCoinsCountToLocalData(int delta, const char* key) { return addCoins(key, delta); }
+
+int stageCoinsCount(int delta, const char* key) { return addCoins(key, delta, false); }
 
 }  // namespace UtilityTool
 

@@ -78,6 +78,9 @@ int readCoinsCount(const char* key);
 // Reads the count under key, adds delta (may be negative), writes it back and flushes.
 // Nothing on screen changes. Returns the new count.
 int saveCoinsCountToLocalData(int delta, const char* key);
+// The same without the flush: for a grant of two currencies that must reach the store in
+// one write together with its mark. The caller flushes.
+int stageCoinsCount(int delta, const char* key);
 
 }  // namespace UtilityTool
 

@@ -178,6 +178,9 @@ void PlayScene::tryAgainCallback(Ref* sender, bool passed, bool revived) {
     // One answer per dialog: a second tap, or a tap while the revive coins fly, is ignored.
     if (_isLeaving || !_gameDialog) return;
     if (_phase != (revived ? classic::ClassicPhase::Reviving : classic::ClassicPhase::Dialog)) return;
+    // The rate prompt first: while it is up the dialog stays unanswered, and once it closes
+    // the same button goes on (the prompt does not come back in this version).
+    if (!revived && GameApp::shared()->checkWetherPushAndRateApp(passed, _currentLevel, this, kGameModeClassic)) return;
     advancePhase(classic::PhaseEvent::DialogAnswered);
     if (_dialogMainButton) _dialogMainButton->setEnabled(false);
     if (_reviveButton) _reviveButton->setEnabled(false);

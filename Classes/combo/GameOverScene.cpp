@@ -160,6 +160,8 @@ void GameOverScene::onExit() {
 void GameOverScene::continueToPlay(Ref* sender) {
     SceneDirectory& screens = SceneDirectory::shared();
     if (_newRecord && screens.upgrade) return;  // the new-record screen follows by itself
+    const int comboLevel = UserDefault::getInstance()->getIntegerForKey(settings::kCurrentLevelIndexAtComboKey, 1);
+    if (GameApp* app = liveApp(); app && app->checkWetherPushAndRateApp(true, comboLevel, this, kGameModeCombo)) return;
     stopCounting();
     NotificationCenter::getInstance()->removeObserver(this, "LeaderboardLogin");
     NotificationCenter::getInstance()->removeObserver(this, "LeaderboardGetRank");

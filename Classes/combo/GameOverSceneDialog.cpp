@@ -14,6 +14,7 @@
 #include "engine/Menu.h"
 #include "engine/UserDefault.h"
 #include "platform/LocalizedString.h"
+#include "platform/UtilityPlatform.h"
 #include "social/UtilitySocial.h"
 #include "ui/UtilityDialogs.h"
 
@@ -122,11 +123,12 @@ void GameOverScene::buildButtons(Node* dialog) {
                                 .textOffset = Vec2(0, 4),
                                 .resolutionType = res,
                                 .tag = kContinueButtonTag});
-    // The rate icon takes this place once the rate prompt exists; until then the score is shared.
-    const std::string share = LocalizedString("ShareScoreTitle");
+    // The rate icon where the platform rates from the game, else the score is shared.
+    const bool rate = UtilityTool::isNeedDisplayRateIcon();
+    const std::string share = rate ? std::string("RateLikeIcon.png") : LocalizedString("ShareScoreTitle");
     UtilityTool::addMenuSprite({.normalImage = share,
                                 .selectedImage = share,
-                                .onClick = [this](Ref* s) { shareButtonCallback(s, false); },
+                                .onClick = [this, rate](Ref* s) { shareButtonCallback(s, rate); },
                                 .parent = dialog,
                                 .touchDelegate = this,
                                 .position = Vec2(ds.width / 2, -60),

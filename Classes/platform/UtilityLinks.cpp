@@ -16,10 +16,10 @@
 
 namespace UtilityTool {
 
-bool isWebAddress(const std::string& url) {
-    std::string head = url.substr(0, 8);
+bool isOpenableAddress(const std::string& url) {
+    std::string head = url.substr(0, 9);
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("market://", 0) == 0;
 }
 
 bool rateThisApp() {
@@ -43,7 +43,7 @@ bool rateThisApp() {
 
 void handleUrlType(int type, const std::string& url, const std::string& /*appId*/, int bonusKind) {
     auto open = [&url] {
-        if (isWebAddress(url)) engine::Application::services().openURL(url);
+        if (isOpenableAddress(url)) engine::Application::services().openURL(url);
     };
     if (type == kUrlOpenBrowser || type == kUrlOpenStore) {
         open();

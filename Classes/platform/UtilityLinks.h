@@ -22,7 +22,8 @@ namespace UtilityTool {
 bool rateThisApp();
 // Opens url by its type; type 7 first pays the link's click bonus, once.
 void handleUrlType(int type, const std::string& url, const std::string& appId, int bonusKind);
-// Only web addresses are opened (http:// or https://, any letter case).
-bool isWebAddress(const std::string& url);
+// Only web addresses and store pages are opened (http://, https:// or market://, any letter
+// case); intent:, file:, javascript: and other schemes are not.
+bool isOpenableAddress(const std::string& url);
 
 }  // namespace UtilityTool

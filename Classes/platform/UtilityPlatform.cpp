@@ -33,6 +33,14 @@ bool checkWetherAppInstalled(const std::string&) { return false; }
 
 void openFeedback() { launchStaticMethodAtJNI(kJavaUtilityClass, "openFeedback", "()V"); }
 
+bool checkWetherPushNotificationEnable() { return true; }
+
+bool checkWetherRateAppEnable() { return false; }
+
+bool isNeedDisplayRateIcon() { return false; }
+
+void launchPushService() {}
+
 std::string getResourceNameByPlatform(const std::string& name) { return name + ".png"; }
 
 std::string getResourceImageByPlatform(const std::string& name) { return "assets/" + name; }

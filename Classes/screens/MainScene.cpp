@@ -202,6 +202,8 @@ void MainScene::onEnterTransitionDidFinish() {
         AdsUtility::getInstance()->showInterstitial(true, kInterstitialMainMenu);
     // 8. The social-gaming service's launch notice.
     if (store->getBoolForKey(settings::kKTPlayInterstitialKey)) UtilityTool::checkToDisplayInterstitialByKTPlay("gamelaunch");
+    // 9. An update bonus that found no screen at launch.
+    if (GameApp::shared()->_isUpdateBonusPending) GameApp::shared()->checktoDisplayUpdateBonus();
 }
 
 void MainScene::onExit() {

@@ -47,6 +47,9 @@ constexpr int kForumBadge = 4000;
 constexpr int kHugeAdsLayer = 10000;
 constexpr int kHugeAdsPicture = 10010;
 constexpr int kHugeAdsClose = 10020;
+// The about screen over the menu.
+constexpr int kAboutLayer = 10500;
+constexpr int kAboutLayerDepth = 10000;
 }  // namespace main_scene_tags
 
 namespace main_scene {

@@ -11,6 +11,7 @@
 #include "engine/UserDefault.h"
 #include "ktplay/KTPlayC.h"
 #include "screens/MainScene.h"
+#include "screens/AboutLayer.h"
 #include "sound/GameSoundManager.h"
 #include "sound/SoundSwitches.h"
 #include "ui/UtilityDialogs.h"
@@ -264,7 +265,7 @@ void MainScene::switchRedemptionMenuCallback(Ref* sender) {
 
 void MainScene::switchAboutMenuCallback(Ref* sender) {
     (void)sender;
-    // The about screen is not part of this build yet.
-    showComingSoonNote();
     closeSettingPanel();
+    if (getChildByTag(main_scene_tags::kAboutLayer)) return;
+    if (RefPtr<AboutLayer> about = AboutLayer::createLayer(this)) addChild(about.get(), main_scene_tags::kAboutLayerDepth, main_scene_tags::kAboutLayer);
 }

@@ -65,6 +65,8 @@ public:
     static constexpr int kSoundTag = 105;
     static constexpr int kMusicTag = 106;
     static constexpr int kClickModeOrAboutTag = 107;
+    static constexpr int kAboutLayerTag = 10500;
+    static constexpr int kAboutLayerDepth = 10000;
     static constexpr int kRateTag = 108;
     static constexpr int kRingTagBase = 950;  // the ringed cells of the rule picture
 

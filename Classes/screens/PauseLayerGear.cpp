@@ -1,5 +1,6 @@
 // The settings gear of the pause overlay, its fold-out buttons and their tips.
 #include "screens/PauseLayer.h"
+#include "screens/AboutLayer.h"
 
 #include "app/SettingsKeys.h"
 #include "app/UtilitySettings.h"
@@ -197,13 +198,8 @@ void PauseLayer::switchClickModeCallback(Ref* sender) {
 
 void PauseLayer::aboutCallback(Ref* sender) {
     (void)sender;
-    // The about screen is not part of this build yet: a short note says so.
-    UtilityTool::createNoteDialog({.kind = kNoteDialogTimed,
-                                   .parent = this,
-                                   .position = Vec2(_visibleSize.width / 2, _visibleSize.height / 2),
-                                   .text = LocalizedString("ComingSoonNote"),
-                                   .resolutionType = _resolution,
-                                   .duration = 1.5f});
+    if (getChildByTag(kAboutLayerTag)) return;
+    if (RefPtr<AboutLayer> about = AboutLayer::createLayer(this)) addChild(about.get(), kAboutLayerDepth, kAboutLayerTag);
 }
 
 void PauseLayer::rateCallback(Ref* sender) {

@@ -43,9 +43,11 @@ protected:
     RefPtr<Layer> screen;
 };
 
-TEST_F(LinksTest, OnlyWebAddressesOpen) {
+TEST_F(LinksTest, OnlyWebAddressesAndStorePagesOpen) {
     const std::vector<std::pair<std::string, bool>> cases = {{"https://example.org/a", true},
                                                              {"HTTP://EXAMPLE.ORG", true},
+                                                             {"market://details?id=x", true},
+                                                             {"MARKET://details?id=x", true},
                                                              {"file:///etc/passwd", false},
                                                              {"intent://x", false},
                                                              {"javascript:alert(1)", false},

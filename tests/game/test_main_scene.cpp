@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classic/PlayScene.h"
+#include "screens/AboutLayer.h"
 #include "engine/ActionInterval.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Transition.h"
@@ -496,9 +497,16 @@ TEST_F(MainSceneTest, AboutAndRedemptionCloseThePanel) {
     startMenu();
     openSettings();
     tapItem(tags::kAboutButton);
-    EXPECT_EQ(noteText(), LocalizedString("ComingSoonNote"));
+    EXPECT_EQ(noteText(), "");
     advance(0.5f);
     EXPECT_FALSE(menu->isSettingOpen());
+    // The about screen is up and takes the touches until its back button closes it.
+    auto* about = dynamic_cast<AboutLayer*>(menu->getChildByTag(tags::kAboutLayer));
+    ASSERT_NE(about, nullptr);
+    Node* back = engine::testing::findByTag(about, AboutLayer::kBackTag);
+    ASSERT_NE(back, nullptr);
+    engine::testing::tap(engine::testing::worldCentre(back->getChildByTag(AboutLayer::kBackTag)));
+    EXPECT_EQ(menu->getChildByTag(tags::kAboutLayer), nullptr);
 
     openSettings();
     tapItem(tags::kRedemptionButton);
@@ -618,7 +626,7 @@ TEST_F(MainSceneTest, TheOpenBannerTakesTheTouchesUntilItCloses) {
     EXPECT_FALSE(menu->isSettingOpen()) << "the settings button works again";
 }
 
-TEST_F(MainSceneTest, OnlyWebAddressesCount) {
+TEST_F(MainSceneTest, OnlyWebAndStoreAddressesCount) {
     struct Case {
         const char* text;
         bool web;
@@ -626,8 +634,9 @@ TEST_F(MainSceneTest, OnlyWebAddressesCount) {
     for (const Case& c : {Case{"http://a.b", true}, Case{"https://a.b/c?d", true}, Case{"HtTpS://A.B", true},
                           Case{"", false}, Case{"http:/a.b", false}, Case{"ftp://a.b", false},
                           Case{" http://a.b", false}, Case{"javascript:alert(1)//http://", false},
-                          Case{"market://details?id=x", false}, Case{"http", false}})
-        EXPECT_EQ(UtilityTool::isWebAddress(c.text), c.web) << c.text;
+                          Case{"market://details?id=x", true}, Case{"MARKET://details", true},
+                          Case{"market:/x", false}, Case{"intent://x", false}, Case{"http", false}})
+        EXPECT_EQ(UtilityTool::isOpenableAddress(c.text), c.web) << c.text;
 }
 
 TEST_F(MainSceneTest, ABannerWithoutAWebAddressOpensNothing) {

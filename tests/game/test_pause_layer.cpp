@@ -2,10 +2,12 @@
 // buttons, the switches, and the requests that must be ignored.
 #include "engine/ActionInstant.h"
 #include "engine/Sprite.h"
+#include "screens/AboutLayer.h"
 #include "screens/MainScene.h"
 #include "screens/PauseLayer.h"
 #include "test_combo_scene_fixture.h"
 #include "test_play_scene_fixture.h"
+#include "ui/UtilityDialogs.h"
 
 using namespace engine;
 
@@ -177,6 +179,18 @@ TEST_F(PauseComboTest, BackGoesToTheMainMenu) {
     engine::testing::advance(1.5f);
     Scene* running = Director::getInstance()->getRunningScene();
     EXPECT_NE(dynamic_cast<MainScene*>(running->getChildByTag(kMainLayerTag)), nullptr);
+}
+
+TEST_F(PauseComboTest, AboutOpensTheAboutScreenOverThePause) {
+    PauseLayer* layer = openPause();
+    ASSERT_NE(layer, nullptr);
+    layer->aboutCallback(nullptr);
+    layer->aboutCallback(nullptr);  // one at a time
+    auto* about = dynamic_cast<AboutLayer*>(layer->getChildByTag(PauseLayer::kAboutLayerTag));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(engine::testing::findByTag(layer, ui_tags::kNoteText), nullptr);
+    about->closeAboutLayer(nullptr);
+    EXPECT_EQ(layer->getChildByTag(PauseLayer::kAboutLayerTag), nullptr);
 }
 
 class PauseClassicTest : public PlaySceneTest {};
