@@ -2,6 +2,9 @@
 
 #include <signal.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -135,6 +138,11 @@ bool runScript(const std::vector<ScriptCommand>& script, sdl::SdlWindow& window,
     return true;
 }
 
+// Without input for this long the window paces its frames at the display's rate divided by
+// kIdleRateDivisor.
+constexpr std::chrono::seconds kIdlePacingAfter{2};
+constexpr int kIdleRateDivisor = 2;
+
 // Stepped when something is due, drawn and presented only when the picture changed, and
 // never faster than the display refreshes (a present that does not wait for vsync, as
 // under a virtual X server, would otherwise spin).
@@ -149,12 +157,18 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
     std::vector<sdl::InputEvent> input;
     const auto frameInterval = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(window.refreshInterval()));
+    Clock::time_point lastInput = Clock::now();
+    uint64_t touchesSeen = events->touchEventsSeen();
     for (;;) {
         const Clock::time_point frameStart = Clock::now();
         input.clear();
         window.pollEvents(&input);
         if (!sdl::deliverInput(input, *events)) return 0;
         d->mainLoop(float(clock.tick()));
+        if (!input.empty() || events->touchEventsSeen() != touchesSeen) {
+            lastInput = frameStart;
+            touchesSeen = events->touchEventsSeen();
+        }
         getAudioPlayer()->update();
         if (d->wasFrameDrawn() && window.renderer().lastFrameChanged()) {
             window.present();
@@ -163,6 +177,12 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
         if (o.frames && d->getTotalFrames() >= uint64_t(*o.frames)) return 0;
 
         std::this_thread::sleep_until(frameStart + frameInterval);
+        // Left alone, the screen's ambient animation (twinkles, a glow) steps at half the
+        // display's rate: the same motion at half the cost. Input ends the wait at once.
+        if (frameStart - lastInput > kIdlePacingAfter) {
+            const auto idleFrameEnd = frameStart + frameInterval * kIdleRateDivisor;
+            window.waitForEvent(std::chrono::duration<double>(idleFrameEnd - Clock::now()).count());
+        }
         // Nothing due this frame: sleep until the next timer or input. The frame clock
         // caps a step, so a long sleep wakes up in steps of that cap.
         double idle = std::min(d->secondsUntilNextStep(), sdl::FrameClock::kMaxStep);
@@ -175,7 +195,25 @@ int runWindowed(sdl::SdlWindow& window, const Options& o) {
 
 uint64_t framesPresented() { return g_framesPresented.load(std::memory_order_relaxed); }
 
+namespace {
+
+// Decoded pictures are large, short-lived buffers (a sheet's pixels live until the renderer
+// has them). glibc raises its mmap threshold after the first such buffer is freed, and from
+// then on they come from the heap, whose freed middle is rarely given back. A fixed
+// threshold keeps every sheet-sized buffer in its own mapping, returned to the system when
+// it is freed; it stays above what a frame allocates and frees, and the heap's top is
+// trimmed only when much is free there, so frames do not map and unmap pages.
+void returnLargeBuffersToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+#endif
+}
+
+}  // namespace
+
 int runGame(const Options& o, const std::string& programPath, const AppFactory& makeApp, std::ostream& err) {
+    returnLargeBuffersToTheSystem();
     std::vector<ScriptCommand> script;
     if (!o.script.empty()) {
         std::ifstream f(o.script, std::ios::binary);

@@ -7,6 +7,7 @@
 #include "combo/GameOverScene.h"
 #include "screens/MainScene.h"
 #include "screens/RewardOffLayer.h"
+#include "screens/WheelLayer.h"
 #include "social/SocialGlue.h"
 
 void registerGameScreens() {
@@ -15,6 +16,7 @@ void registerGameScreens() {
     registerGameOverScreen();
     registerMenuScreens();
     registerRewardOffer();
+    registerWheelScreen();
     registerSocialGlue();
     registerCampaigns();
 }

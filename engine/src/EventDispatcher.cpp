@@ -91,6 +91,7 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedFrontToBack(Nod
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 location) {
+    ++_touchEventsSeen;
     if (!_enabled || _active) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     auto ordered = orderedFrontToBack(scene);
@@ -114,6 +115,7 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
 }
 
 void EventDispatcher::touchMoved(int id, Vec2 location) {
+    ++_touchEventsSeen;
     if (!_active || _active->getId() != id) return;
     _active->moveTo(location);
     auto claimed = _claimed;
@@ -145,11 +147,13 @@ void EventDispatcher::finishTouch(bool cancelled, Vec2 location) {
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 location) {
+    ++_touchEventsSeen;
     if (!_active || _active->getId() != id) return;
     finishTouch(false, location);
 }
 
 void EventDispatcher::touchCancelled(int id, Vec2 location) {
+    ++_touchEventsSeen;
     if (!_active || _active->getId() != id) return;
     finishTouch(true, location);
 }

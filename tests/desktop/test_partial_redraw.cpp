@@ -146,3 +146,37 @@ TEST(PartialRedraw, ATextureUpdateIsAChange) {
     draw(*whole.renderer);
     EXPECT_TRUE(samePixels(partial.renderer->readPixels(), whole.renderer->readPixels()));
 }
+
+// A draw that appears or goes between draws that stay is redrawn on its own, also when
+// something else changes later in the frame: the wide strip between the two is left alone.
+TEST_P(PartialRedrawBoth, ADrawThatComesOrGoesRedrawsOnlyItsOwnArea) {
+    Surface partial(256, 320), whole(256, 320);
+    ASSERT_TRUE(partial.renderer && whole.renderer);
+    partial.renderer->setPartialRedraw(true);
+    partial.renderer->setScreenKeepsPicture(GetParam());
+    auto frame = [](Renderer& r, bool spark, float moverX) {
+        r.beginFrame({256, 320}, {0, 0, 90, 255});
+        quad(r, {0, 0, 256, 320}, {40, 40, 40, 255});
+        quad(r, {2, 2, 4, 4}, {0, 255, 0, 255});
+        if (spark) quad(r, {120, 120, 4, 4}, {255, 255, 255, 255});
+        quad(r, {0, 200, 256, 40}, {0, 0, 200, 255});
+        quad(r, {moverX, 290, 4, 4}, {255, 0, 0, 255});
+        r.endFrame();
+    };
+    frame(*partial.renderer, false, 2);
+    struct Step {
+        const char* what;
+        bool spark;
+        float moverX;
+    };
+    const Step steps[] = {{"a draw appears", true, 10}, {"it goes again", false, 20}, {"it comes back", true, 20}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t before = partial.renderer->stats().pixelsRedrawn;
+        frame(*partial.renderer, s.spark, s.moverX);
+        EXPECT_TRUE(partial.renderer->lastFrameChanged());
+        EXPECT_LT(partial.renderer->stats().pixelsRedrawn - before, 256u * 40u);  // less than the strip
+        frame(*whole.renderer, s.spark, s.moverX);
+        EXPECT_TRUE(samePixels(partial.renderer->readPixels(), whole.renderer->readPixels()));
+    }
+}

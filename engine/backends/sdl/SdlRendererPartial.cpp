@@ -42,6 +42,8 @@ void SdlRenderer::record(Command c) { _recorded.push_back(std::move(c)); }
 namespace {
 
 constexpr size_t kMaxDirtyRects = 12;
+// How far ahead the frame comparison looks for a draw that appeared or went.
+constexpr size_t kResyncWindow = 16;
 
 long area(const SDL_Rect& r) { return long(r.w) * long(r.h); }
 
@@ -87,21 +89,26 @@ bool SdlRenderer::dirtyRects(std::vector<SDL_Rect>* out) const {
         SDL_Rect inClip, r;
         if (SDL_IntersectRect(&want, &c.clip, &inClip) && SDL_IntersectRect(&inClip, &surface, &r)) out->push_back(r);
     };
+    // Walk both frames in step; where they part, the draws one of them has on its own
+    // (one appeared, one went) or the pair that changed are what needs drawing again.
+    // Every draw matched with an equal one keeps its place in the order, so a pixel no
+    // unmatched draw touches is covered by the same draws as before and stays as it is.
     const size_t n = _recorded.size(), m = _previous.size();
-    size_t head = 0;
-    while (head < n && head < m && _recorded[head] == _previous[head]) ++head;
-    size_t tail = 0;
-    while (tail < n - head && tail < m - head && _recorded[n - 1 - tail] == _previous[m - 1 - tail]) ++tail;
-    if (n == m) {
-        for (size_t i = head; i < n - tail; ++i) {
-            if (_recorded[i] == _previous[i]) continue;
-            add(_recorded[i]);
-            add(_previous[i]);
+    size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (_recorded[i] == _previous[j]) { ++i; ++j; continue; }
+        size_t skip = 0;
+        bool inserted = false;
+        for (size_t k = 1; k <= kResyncWindow && !skip; ++k) {
+            if (i + k < n && _recorded[i + k] == _previous[j]) { skip = k; inserted = true; }
+            else if (j + k < m && _recorded[i] == _previous[j + k]) skip = k;
         }
-    } else {
-        for (size_t i = head; i < n - tail; ++i) add(_recorded[i]);
-        for (size_t i = head; i < m - tail; ++i) add(_previous[i]);
+        if (!skip) { add(_recorded[i++]); add(_previous[j++]); }
+        else if (inserted) { while (skip--) add(_recorded[i++]); }
+        else { while (skip--) add(_previous[j++]); }
     }
+    while (i < n) add(_recorded[i++]);
+    while (j < m) add(_previous[j++]);
     if (whole) {
         out->assign(1, surface);
         return surface.w > 0 && surface.h > 0;

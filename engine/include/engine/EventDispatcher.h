@@ -3,6 +3,7 @@
 // scene graph (reverse drawing order). A listener that claims the touch in began gets
 // its moves and end; with swallowing on, listeners behind it get nothing. Pausing is a
 // flag, not a count. Listeners of nodes off the stage are skipped.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     void touchEnded(int id, Vec2 location);
     void touchCancelled(int id, Vec2 location);
     bool hasActiveTouch() const { return _active != nullptr; }
+    // Touch events handed in so far, taken or not: a frame loop tells from it when the
+    // player last did something.
+    uint64_t touchEventsSeen() const { return _touchEventsSeen; }
 
     // The platform's back key (Esc on the desktop); nothing happens without a handler.
     std::function<void()> onBackKey;
@@ -73,6 +77,7 @@ private:
     std::vector<RefPtr<EventListenerTouchOneByOne>> _claimed;
     bool _enabled = true;
     int _dispatching = 0;
+    uint64_t _touchEventsSeen = 0;
 };
 
 }  // namespace engine

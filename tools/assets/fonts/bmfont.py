@@ -55,6 +55,12 @@ def estimate_fits(glyphs, max_side=MAX_SIDE):
     return pack(glyphs, max_side) is not None
 
 
+def trimmed_height(glyphs, height):
+    """The page height that still holds every glyph with its gap below."""
+    used = max((g.y + g.height + GAP for g in glyphs if g.image is not None), default=1)
+    return max(1, min(height, used))
+
+
 def write_font(fnt_path, png_path, png_name, face, size, metrics, glyphs, kernings, page):
     width, height = page
     image = Image.new("RGBA", (width, height), (0, 0, 0, 0))
@@ -64,6 +70,11 @@ def write_font(fnt_path, png_path, png_name, face, size, metrics, glyphs, kernin
     # A 256-colour palette with per-entry alpha keeps the look (mean error about two
     # levels a channel, empty pixels stay fully clear) at a quarter of the file size.
     image = image.quantize(colors=256, method=Image.Quantize.FASTOCTREE)
+    # The page is packed in power-of-two steps; the rows below the last shelf are empty, so
+    # the page is stored (and uploaded) only down to there, one gap below the lowest glyph.
+    # Cropping after the palette is chosen keeps every glyph's pixels as they were.
+    height = trimmed_height(glyphs, height)
+    image = image.crop((0, 0, width, height))
     image.save(png_path, format="PNG", optimize=True)
 
     lines = [
