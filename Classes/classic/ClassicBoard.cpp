@@ -171,6 +171,13 @@ ClassicBoard applyColumnCollapse(const ClassicBoard& board, const std::vector<Co
     return result;
 }
 
+ClassicBoard boardAfterPop(const ClassicBoard& board, const std::vector<Cell>& popped) {
+    ClassicBoard rest = board;
+    removeStars(rest, popped);
+    const ClassicBoard fallen = applyGravity(rest, planGravity(rest));
+    return applyColumnCollapse(fallen, planColumnCollapse(fallen));
+}
+
 std::array<int, kBoardCells> drawStartOffsets(const RandomSource& random) {
     std::array<int, kBoardCells> offsets{};
     for (int& offset : offsets) offset = static_cast<int>(random() % 100u);

@@ -129,6 +129,13 @@ ClassicBoard applyColumnCollapse(const ClassicBoard& board, const std::vector<Co
 
 bool isColumnEmpty(const ClassicBoard& board, int column);
 
+// ---- a whole move ----
+
+// The board a pop leads to once everything has come to rest: the popped stars gone, the
+// stars above them fallen, the emptied columns closed up. Stars of the board still falling
+// from an earlier move land where gravity puts them, so their cells need not be final yet.
+ClassicBoard boardAfterPop(const ClassicBoard& board, const std::vector<Cell>& popped);
+
 // ---- new random boards ----
 
 // Start offsets (0..99 design units above the top) of the 100 cells, in cell order:

@@ -224,6 +224,8 @@ private:
     void addParticle(const char* plist, const engine::Vec2& position, int z, float scale, const char* textureFrame);
     void showBonusLabelValue(int value);
     void storeScore();
+    void storeSavedBoard(const classic::ClassicBoard& board);
+    classic::ClassicBoard boardAfterPoppingStars() const;
     bool isChineseDevice() const;
 
     // ---- the board ----

@@ -112,9 +112,8 @@ void PlayScene::landingStarOverFinally() {
 void PlayScene::resumeCurrentLevel() {
     const std::vector<uint8_t> blob = UserDefault::getInstance()->getDataForKey(settings::kLevelStarStatusAtClassicKey);
     const std::optional<classic::ClassicBoard> saved = classic::decodeSavedBoard(blob);
-    if (!saved || !classic::isAnyMatchedStarsExist(*saved)) {
-        // A damaged saved board, or one without a move (the game saves none such): the
-        // level goes on with a new board and the score it has.
+    if (!saved) {
+        // A damaged saved board: the level goes on with a new board and the score it has.
         handleStarDropAtGameInit();
         return;
     }
@@ -132,6 +131,9 @@ void PlayScene::resumeCurrentLevel() {
         }
     }
     checkToDisplayClickTutorialOrResume();
+    // A board without a group was saved by the last pop of a level whose run stopped
+    // before the stars came to rest: the level ends now, as it would have then.
+    if (!classic::isAnyMatchedStarsExist(*saved)) checkWetherGameOverOrSaveGameStatus();
 }
 
 // ---- gravity ----

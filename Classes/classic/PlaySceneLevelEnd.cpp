@@ -70,9 +70,12 @@ void PlayScene::saveStarsStatusData(const _psStarStatus* records) {
     classic::ClassicBoard board;
     for (int i = 0; i < classic::kBoardCells; ++i)
         if (records[i].isExist) board.colors[static_cast<size_t>(i)] = records[i].color;
-    UserDefault* store = UserDefault::getInstance();
-    store->setDataForKey(settings::kLevelStarStatusAtClassicKey, classic::encodeSavedBoard(board));
-    store->flush();
+    storeSavedBoard(board);
+    UserDefault::getInstance()->flush();
+}
+
+void PlayScene::storeSavedBoard(const classic::ClassicBoard& board) {
+    UserDefault::getInstance()->setDataForKey(settings::kLevelStarStatusAtClassicKey, classic::encodeSavedBoard(board));
 }
 
 void PlayScene::checkWetherCurrentLevelCompleteAndSaveGameData() {

@@ -38,6 +38,14 @@ void PlayScene::storeScore() {
     UtilityTool::setUserDefaultIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, _currentScore);
 }
 
+// The board once every popping star is gone and the rest has come to rest.
+classic::ClassicBoard PlayScene::boardAfterPoppingStars() const {
+    std::vector<classic::Cell> popping;
+    for (const StarCell& cell : _starCells)
+        if (cell.star && cell.star->_isSelected) popping.push_back({cell.star->_column, cell.star->_row});
+    return classic::boardAfterPop(currentBoard(), popping);
+}
+
 void PlayScene::saveDataAndUpdateCurrentScoreAtBar(int stars) {
     UserDefault* store = UserDefault::getInstance();
     const int gain = classic::groupScore(stars);
@@ -55,6 +63,11 @@ void PlayScene::saveDataAndUpdateCurrentScoreAtBar(int stars) {
         _isNewRecord = true;
         UtilityTool::setUserDefaultIntegerForKey(settings::kHighestScoreAtClassicKey, _currentScore);
     }
+    // The board this pop leads to goes into the same flush as its points: a run that dies
+    // before the stars have come to rest resumes on a board and a score of one moment, so
+    // the group is neither lost nor scored again. A board left without a group is kept as
+    // well; the level then ends when it is resumed.
+    storeSavedBoard(boardAfterPoppingStars());
     store->flush();
     _isCountUpRunning = true;
     _isCountUpSlow = false;

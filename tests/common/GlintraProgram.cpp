@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -68,10 +69,27 @@ std::string glintraBinary() {
     return GLINTRA_BINARY_PATH;
 }
 
-ProgramRun runGlintra(const std::vector<std::string>& args, const RunSettings& settings) {
+std::vector<std::string> offlineArgv(std::vector<std::string> argv) {
+    if (argv.size() > 1 && argv[1] == "settings") return argv;
+    if (std::find(argv.begin(), argv.end(), "--config-server") != argv.end()) return argv;
+    // Put first, so that the arguments of a test keep their meaning, a bad last one included.
+    const auto at = argv.begin() + (argv.empty() ? 0 : 1);
+    argv.insert(at, {"--config-server", kClosedConfigServer});
+    return argv;
+}
+
+namespace {
+
+std::vector<std::string> glintraArgv(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {glintraBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(std::move(argv), settings);
+    return offlineArgv(std::move(argv));
+}
+
+}  // namespace
+
+ProgramRun runGlintra(const std::vector<std::string>& args, const RunSettings& settings) {
+    return runProgram(glintraArgv(args), settings);
 }
 
 ProgramRun runProgram(std::vector<std::string> argv, const RunSettings& settings) {
@@ -98,11 +116,7 @@ ProgramRun runGlintra(const std::string& words, const RunSettings& settings) {
     return runGlintra(args, settings);
 }
 
-pid_t startGlintra(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {glintraBinary()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return spawn(argv, RunSettings{}, -1);
-}
+pid_t startGlintra(const std::vector<std::string>& args) { return spawn(glintraArgv(args), RunSettings{}, -1); }
 
 std::string settingValue(const std::string& dataDir, const std::string& key) {
     std::string out = runGlintra({"settings", "--data-dir", dataDir, "get", key}, RunSettings().dropStderr()).out;

@@ -26,8 +26,17 @@ struct RunSettings {
     RunSettings& in(const std::filesystem::path& dir) { workingDir = dir; return *this; }
 };
 
+// Where the runs of the tests look for their configuration: a closed port of this machine,
+// so that no run reaches the built-in configuration servers or time sources.
+inline constexpr const char* kClosedConfigServer = "http://127.0.0.1:9/";
+
+// argv (the program first) with `--config-server kClosedConfigServer` after the program,
+// unless argv gives a server of its own or runs the settings command.
+std::vector<std::string> offlineArgv(std::vector<std::string> argv);
+
 // Runs argv[0] (a path, not looked up) with the rest as its arguments.
 ProgramRun runProgram(std::vector<std::string> argv, const RunSettings& settings = {});
+// The program of this build with `args`, kept off the network as offlineArgv says.
 ProgramRun runGlintra(const std::vector<std::string>& args, const RunSettings& settings = {});
 // The arguments split at blanks (simple words and temporary paths only).
 ProgramRun runGlintra(const std::string& words, const RunSettings& settings = {});

@@ -7,11 +7,13 @@
 // millisecond or a few after that, while the next write may be under way. That holds on a
 // loaded machine and in a sanitizer build alike.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -23,6 +25,10 @@
 #include "GlintraProgram.h"
 #include "app/CoinCodec.h"
 #include "app/SettingsKeys.h"
+#include "classic/ClassicBoard.h"
+#include "classic/ClassicScoring.h"
+#include "classic/SavedBoard.h"
+#include "engine/Base64.h"
 
 namespace fs = std::filesystem;
 using namespace glintra::testsupport;
@@ -86,6 +92,45 @@ int intValue(const std::string& dir, const std::string& key) {
     return v.empty() ? 0 : std::stoi(v);
 }
 
+std::optional<classic::ClassicBoard> savedBoard(const std::string& dir) {
+    const auto bytes = engine::base64Decode(settingValue(dir, settings::kLevelStarStatusAtClassicKey));
+    if (!bytes) return std::nullopt;
+    return classic::decodeSavedBoard(*bytes);
+}
+
+// The centres of the cells, columns and rows from the bottom left, from a dump of a board.
+struct CellCentres {
+    std::vector<float> xs, ys;
+    void collect(const rapidjson::Value& node) {
+        if (std::string(node["class"].GetString()) == "TSprite") {
+            auto add = [](std::vector<float>& v, float a) {
+                if (std::none_of(v.begin(), v.end(), [a](float b) { return std::fabs(a - b) < 2; })) v.push_back(a);
+            };
+            add(xs, node["world"][0].GetFloat());
+            add(ys, node["world"][1].GetFloat());
+        }
+        for (const auto& c : node["children"].GetArray()) collect(c);
+    }
+    static CellCentres of(const fs::path& dump) {
+        CellCentres g;
+        rapidjson::Document d;
+        const std::string text = readFile(dump);
+        d.Parse(text.c_str(), text.size());
+        if (!d.HasParseError() && d.IsObject()) g.collect(d);
+        std::sort(g.xs.begin(), g.xs.end());
+        std::sort(g.ys.begin(), g.ys.end());
+        return g;
+    }
+};
+
+std::vector<classic::Cell> largestGroup(const classic::ClassicBoard& board) {
+    std::vector<classic::Cell> best;
+    for (int c = 0; c < classic::kBoardColumns; ++c)
+        for (int r = 0; r < classic::kBoardRows; ++r)
+            if (auto g = classic::findGroup(board, c, r); g.size() > best.size()) best = g;
+    return best;
+}
+
 class ClassicKill : public ::testing::TestWithParam<int> {};
 
 }  // namespace
@@ -147,3 +192,60 @@ TEST_P(ClassicKill, KilledRunsNeverLoseWhatWasStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ClassicKill, ::testing::Range(0, kChains));
+
+// A run killed at any frame of a pop, of the falls after it or of the closing of columns
+// resumes on a board and a score of one moment: the stored score is the score of the
+// stored board's history, so no group is scored twice. Each run taps the largest group of
+// the board the last one left, and its script kills it a random time after the tap, most
+// often while the stars still explode or fall.
+TEST(ClassicKill, AKillDuringAPopNeverScoresTheGroupTwice) {
+    TempDir dir("kill-pop");
+    const std::string data = dir.str();
+    ASSERT_EQ(runGlintra({"settings", "--data-dir", data, "set", settings::kClassicClickModeKey, "int", "1"}).code, 0);
+    std::ofstream(dir / "land.txt") << "wait 5\ndump " << (dir / "land.json").string() << "\n";
+    ASSERT_EQ(runGlintra({"--headless", "--start", "classic", "--seed", "9", "--data-dir", data, "--script",
+                          (dir / "land.txt").string()})
+                  .code,
+              0);
+    std::optional<classic::ClassicBoard> board = savedBoard(data);
+    ASSERT_TRUE(board);
+    int score = intValue(data, settings::kCurrentLevelScoreAtClassicKey);
+    ASSERT_EQ(score, 0);
+    const CellCentres cells = CellCentres::of(dir / "land.json");
+    ASSERT_EQ(cells.xs.size(), 10u);
+    ASSERT_EQ(cells.ys.size(), 10u);
+
+    std::mt19937 rng(20261224);
+    int cutShort = 0;  // kills that came before the board had settled
+    for (int k = 0; k < 12; ++k) {
+        const std::vector<classic::Cell> group = largestGroup(*board);
+        const classic::ClassicBoard after = classic::boardAfterPop(*board, group);
+        if (!classic::isAnyMatchedStarsExist(after)) break;  // the level's last pop; not this test's
+        const int gain = classic::groupScore(int(group.size()));
+        // The stars go one after another, 0.12 s apart; the falls and columns take some 0.5 s.
+        const float span = 0.12f * float(group.size()) + 0.6f;
+        const int frames = std::uniform_int_distribution<int>(0, int(span * 60))(rng);
+        cutShort += frames < int((0.12f * float(group.size() - 1) + 0.2f) * 60);
+        {
+            std::ofstream s(dir / "pop.txt");
+            s << "wait 4\ntap " << cells.xs[size_t(group[0].column)] << " " << cells.ys[size_t(group[0].row)] << "\n";
+            if (frames > 0) s << "wait " << float(frames) / 60.0f << "\n";
+            s << "kill\n";
+        }
+        EXPECT_EQ(runGlintra({"--headless", "--start", "classic", "--seed", std::to_string(k), "--data-dir", data,
+                              "--script", (dir / "pop.txt").string()})
+                      .code,
+                  -1)
+            << "run " << k << " was not killed";
+        const std::optional<classic::ClassicBoard> stored = savedBoard(data);
+        ASSERT_TRUE(stored) << "run " << k;
+        const int storedScore = intValue(data, settings::kCurrentLevelScoreAtClassicKey);
+        EXPECT_EQ(*stored, after) << "run " << k << ", killed " << frames << " frames after the tap";
+        EXPECT_EQ(storedScore, score + gain) << "run " << k << ", killed " << frames << " frames after the tap";
+        if (*stored != after || storedScore != score + gain) break;
+        board = stored;
+        score = storedScore;
+    }
+    EXPECT_GT(score, 0);
+    EXPECT_GT(cutShort, 2) << "kills in the middle of a pop";
+}

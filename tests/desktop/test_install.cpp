@@ -91,8 +91,8 @@ TEST(Install, TheInstalledProgramRunsFromAnywhereOnItsInstalledData) {
     fs::create_directories(d / "elsewhere");
     const RunSettings elsewhere = RunSettings().setEnv("GLINTRA_RESOURCES=").in(d / "elsewhere");
     const std::string program = (prefix / "bin/glintra").string();
-    const std::vector<std::string> args = {program, "--headless", "--frames", "30", "--data-dir", (d / "data").string(),
-                                           "--screenshot", "shot.png"};
+    const std::vector<std::string> args = offlineArgv(
+        {program, "--headless", "--frames", "30", "--data-dir", (d / "data").string(), "--screenshot", "shot.png"});
     ProgramRun run = runProgram(args, elsewhere);
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out.find("did not load"), std::string::npos) << run.out;
@@ -123,8 +123,8 @@ TEST(Install, ABuildOutsideTheSourceTreeFindsItsResources) {
     ASSERT_EQ(b.code, 0) << b.out;
 
     TempDir d("out-of-tree-run");
-    ProgramRun run = runProgram({(build / "glintra").string(), "--headless", "--frames", "30", "--start", "classic",
-                                 "--data-dir", (d / "data").string()},
+    ProgramRun run = runProgram(offlineArgv({(build / "glintra").string(), "--headless", "--frames", "30", "--start",
+                                             "classic", "--data-dir", (d / "data").string()}),
                                 RunSettings().setEnv("GLINTRA_RESOURCES=").in(d.path()));
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out.find("did not load"), std::string::npos) << run.out;

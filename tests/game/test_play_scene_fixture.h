@@ -103,8 +103,5 @@ protected:
 
 // The board after popping the group at (column, row), as the rules give it.
 inline classic::ClassicBoard boardAfterPop(const classic::ClassicBoard& before, int column, int row) {
-    classic::ClassicBoard board = before;
-    classic::removeStars(board, classic::findGroup(board, column, row));
-    board = classic::applyGravity(board, classic::planGravity(board));
-    return classic::applyColumnCollapse(board, classic::planColumnCollapse(board));
+    return classic::boardAfterPop(before, classic::findGroup(before, column, row));
 }

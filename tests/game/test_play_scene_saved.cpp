@@ -1,5 +1,7 @@
 // The saved board of a Classic level in progress: written after every settled move,
-// restored when the screen opens again, and replaced by a new board when it is damaged.
+// and with the points of every pop, restored when the screen opens again, and replaced by
+// a new board when it is damaged.
+#include "classic/ClassicScoring.h"
 #include "classic/SavedBoard.h"
 #include "test_play_scene_fixture.h"
 
@@ -85,6 +87,54 @@ TEST_F(PlaySceneTest, RestoredBoardFadesIn) {
     EXPECT_EQ(play->getStarAt(0, 0)->getOpacity(), 255);
 }
 
+// A pop stores its points and the board it leads to in one flush, so that a run that
+// dies at any frame of the pop, the falls or the closing of columns leaves a board and a
+// score of the same moment. Here a second group pops while the first one still falls.
+TEST_F(PlaySceneTest, EveryFrameOfAPopLeavesTheBoardAndScoreOfOneMoment) {
+    startScene(kClickModeSingle);
+    useBoard(kBoard);
+    const ClassicBoard before = boardFromRows(kBoard);
+    const ClassicBoard afterFirst = boardAfterPop(before, 0, 0);   // four 3s: 80
+    const ClassicBoard afterSecond = boardAfterPop(afterFirst, 9, 0);  // three 4s: 45
+    auto expectStored = [&](const ClassicBoard& board, int score, int frame) {
+        EXPECT_EQ(decodeSavedBoard(db()->getDataForKey(settings::kLevelStarStatusAtClassicKey)), board) << frame;
+        EXPECT_EQ(storedInt(settings::kCurrentLevelScoreAtClassicKey), score) << frame;
+    };
+    tapCell(0, 0);
+    for (int frame = 0; frame < 18; ++frame, stepFrames(1)) expectStored(afterFirst, 80, frame);
+    tapCell(9, 0);
+    for (int frame = 0; frame < 180; ++frame, stepFrames(1)) expectStored(afterSecond, 125, frame);
+    EXPECT_EQ(play->currentBoard(), afterSecond);
+}
+
+// The last pop of a level leaves a board without a group. A run that dies before it has
+// settled resumes on that board, and the level ends there by the usual rules.
+TEST_F(PlaySceneTest, ALevelWhoseLastPopWasCutShortEndsWhenResumed) {
+    db()->setIntegerForKey(settings::kCurrentLevelScoreAtClassicKey, 990);
+    db()->setIntegerForKey(settings::kHighestScoreAtClassicKey, 1000000);
+    startScene(kClickModeSingle);
+    play->buildBoardForTest(levelEndBoard(3));
+    stepFrames(1);
+    tapCell(0, 0);
+    stepFrames(3);  // the pair is still popping
+    const ClassicBoard left = levelEndBoard(3);
+    const std::optional<ClassicBoard> stored = decodeSavedBoard(db()->getDataForKey(settings::kLevelStarStatusAtClassicKey));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, boardAfterPop(left, 0, 0));
+    EXPECT_FALSE(isAnyMatchedStarsExist(*stored));
+    EXPECT_EQ(storedInt(settings::kCurrentLevelScoreAtClassicKey), 1010);
+
+    // The run dies here; the next one opens the screen on what was stored.
+    engine::Director::getInstance()->replaceScene(PlayScene::createScene(false).get());
+    stepFrames(1);
+    play = dynamic_cast<PlayScene*>(engine::Director::getInstance()->getRunningScene()->getChildByTag(kMainLayerTag));
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(waitForEndDialog());
+    EXPECT_TRUE(db()->getDataForKey(settings::kLevelStarStatusAtClassicKey).empty());
+    EXPECT_EQ(storedInt(settings::kCurrentLevelIndexAtClassicKey), 2);
+    EXPECT_EQ(storedInt(settings::kCurrentLevelScoreAtClassicKey), 1010 + restStarBonus(3));
+}
+
 // Damaged saved boards: the level goes on with a new board and keeps its score.
 struct DamagedBlob {
     const char* name;
@@ -119,12 +169,5 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedBlob{"colour0", [] { return withColor(0); }},
                       DamagedBlob{"colour6", [] { return withColor(6); }},
                       DamagedBlob{"colourMinus1", [] { return withColor(-1); }},
-                      DamagedBlob{"flag2", [] { auto b = validBlob(); b[0] = 2; return b; }},
-                      DamagedBlob{"noGroupLeft",
-                                  [] {
-                                      return encodeSavedBoard(boardFromRows({
-                                          "1234512345", "2345123451", "3451234512", "4512345123", "5123451234",
-                                          "1234512345", "2345123451", "3451234512", "4512345123", "5123451234",
-                                      }));
-                                  }}),
+                      DamagedBlob{"flag2", [] { auto b = validBlob(); b[0] = 2; return b; }}),
     [](const auto& info) { return std::string(info.param.name); });
