@@ -53,7 +53,8 @@ protected:
 
     int play(const std::string& start, const std::string& script) {
         std::ofstream(dir / "s.txt") << script;
-        const std::string cmd = binary() + " --headless --seed 5 --lang en --start " + start + " --data-dir " +
+        const std::string cmd = binary() + " --headless --seed 5 --lang en --config-server http://127.0.0.1:9/ --start " +
+                                start + " --data-dir " +
                                 (dir / "data").string() + " --script " + (dir / "s.txt").string() + " > /dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -88,6 +89,10 @@ TEST_F(BackKey, OnTheMenuItAsksWhetherToQuitAndYesEndsTheProgram) {
 }
 
 TEST_F(BackKey, OnTheBoardItOpensAndClosesThePauseOverlayUnlessFrozenOrFading) {
+    // A player who has chosen a click mode: a new one meets the click-mode tutorial over the board.
+    const std::string choose = binary() + " settings --data-dir " + (dir / "data").string() +
+                               " set kClassicClickModeKey int 1 > /dev/null 2>&1";
+    ASSERT_EQ(std::system(choose.c_str()), 0);
     // During the level's introduction the board is frozen: nothing opens.
     ASSERT_EQ(play("classic", "wait 0.5\nkey back\nwait 1\n" + dumpLine("intro.json")), 0);
     EXPECT_EQ(dump("intro.json").find("\"PauseLayer\""), std::string::npos);
