@@ -167,7 +167,7 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
         if (!l->_node || !l->_node->isRunning()) continue;
         if (l->onTouchBegan(_active.get(), &event)) {
             _claimed.push_back(l);
-            if (l->_swallow) break;
+            if (l->isSwallowTouches()) break;
         }
         if (event.isStopped()) break;
     }

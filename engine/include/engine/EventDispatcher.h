@@ -20,7 +20,24 @@ namespace engine {
 
 class Node;
 
-class EventListenerTouchOneByOne : public Ref {
+// What every listener has: a node it follows, an enabled switch and the pause flag that
+// pausing its node sets.
+class EventListener : public Ref {
+public:
+    void setEnabled(bool e) { _enabled = e; }
+    bool isEnabled() const { return _enabled; }
+    bool isPaused() const { return _paused; }
+    Node* getAssociatedNode() const { return _node; }
+
+private:
+    friend class EventDispatcher;
+    bool _enabled = true;
+    bool _paused = false;
+    bool _removed = false;
+    Node* _node = nullptr;
+};
+
+class EventListenerTouchOneByOne : public EventListener {
 public:
     static RefPtr<EventListenerTouchOneByOne> create() { return makeRef<EventListenerTouchOneByOne>(); }
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -29,21 +46,12 @@ public:
     std::function<void(Touch*, Event*)> onTouchCancelled;
     void setSwallowTouches(bool s) { _swallow = s; }
     bool isSwallowTouches() const { return _swallow; }
-    void setEnabled(bool e) { _enabled = e; }
-    bool isEnabled() const { return _enabled; }
-    bool isPaused() const { return _paused; }
-    Node* getAssociatedNode() const { return _node; }
 
 private:
-    friend class EventDispatcher;
     bool _swallow = false;
-    bool _enabled = true;
-    bool _paused = false;
-    bool _removed = false;
-    Node* _node = nullptr;
 };
 
-class EventListenerBackKey : public Ref {
+class EventListenerBackKey : public EventListener {
 public:
     static RefPtr<EventListenerBackKey> create(std::function<void()> onBackKey) {
         RefPtr<EventListenerBackKey> l = makeRef<EventListenerBackKey>();
@@ -51,17 +59,6 @@ public:
         return l;
     }
     std::function<void()> onBackKey;
-    void setEnabled(bool e) { _enabled = e; }
-    bool isEnabled() const { return _enabled; }
-    bool isPaused() const { return _paused; }
-    Node* getAssociatedNode() const { return _node; }
-
-private:
-    friend class EventDispatcher;
-    bool _enabled = true;
-    bool _paused = false;
-    bool _removed = false;
-    Node* _node = nullptr;
 };
 
 class EventDispatcher {
