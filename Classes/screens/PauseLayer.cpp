@@ -235,7 +235,8 @@ void PauseLayer::backToMainStage(Ref* sender) {
 }
 
 void PauseLayer::onExit() {
-    GameApp::shared()->closeTopBarContents(this);
+    // At shutdown the controller may already be gone while the stage is taken down.
+    if (GameApp* app = GameApp::peek()) app->closeTopBarContents(this);
     SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
     TextureCache::getInstance()->removeTextureForKey(kTexture);
     Layer::onExit();
